@@ -67,7 +67,10 @@ int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
                                  command_line_option *p_command_line_option);
 int32_t print_help(void);
 
-// What one page's edit step holds while the rewriter handles that page.
+// What one page's edit step holds while the rewriter handles that page. The
+// rewriter marks every buffer not initialised before the step (the step gives
+// them their variable names) and, after the page, frees whichever are
+// initialised: the data file name, then the new stream, then the old stream.
 struct page_edit_information {
   stream_information new_stream_information;  // the object written for the page
   stream_information old_stream_information;  // the page's stream as read (edit programs)
