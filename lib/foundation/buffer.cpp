@@ -1,10 +1,10 @@
 // Buffers: every heap block of the system is owned by a buffer_information
 // and obtained, grown and given back only here.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/allocation_count.h"
+#include "foundation/heap.h"
 #include "quire/quirelib.h"
 
 namespace quire {
@@ -14,13 +14,6 @@ std::atomic<int32_t> num_buffer_allocs_minus_frees{0};
 namespace {
 
 constexpr uint64_t largest_buffer_size = 0xFFFFFFFFu;
-
-// malloc(0) may return null; a zero-byte buffer still owns a real block.
-void *obtain_block(uint32_t size) { return std::malloc(size == 0 ? 1 : size); }
-
-void *resize_block(void *p_block, uint32_t size) {
-  return std::realloc(p_block, size == 0 ? 1 : size);
-}
 
 }  // namespace
 
@@ -32,7 +25,7 @@ int32_t allocate_buffer(buffer_information *p_buffer_information, uint32_t size)
                 p_buffer_information->variable_name);
     return 0;
   }
-  void *p_block = obtain_block(size);
+  void *p_block = quire::heap_obtain(size);
   if (p_block == nullptr) {
     std::printf("ERROR - Unable to allocate [%u] bytes in allocate_buffer.\n", size);
     return 0;
@@ -53,7 +46,7 @@ int32_t reallocate_buffer(buffer_information *p_buffer_information, uint32_t new
   }
   // A request for 0 bytes keeps a one-byte block, so the record never points
   // at a block that has been given back.
-  void *p_block = resize_block(p_buffer_information->p_data, new_size);
+  void *p_block = quire::heap_resize(p_buffer_information->p_data, new_size);
   if (p_block == nullptr) {
     std::printf("ERROR - Unable to reallocate [%u] bytes in reallocate_buffer.\n", new_size);
     return 0;
@@ -69,7 +62,7 @@ int32_t free_buffer(buffer_information *p_buffer_information) {
                 p_buffer_information->variable_name);
     return 1;
   }
-  std::free(p_buffer_information->p_data);
+  quire::heap_give_back(p_buffer_information->p_data);
   p_buffer_information->is_initialized = 0;
   --quire::num_buffer_allocs_minus_frees;
   return 1;
