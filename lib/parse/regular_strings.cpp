@@ -1,0 +1,39 @@
+// Reading a run of regular characters into a NUL-terminated text.
+#include <cstring>
+
+#include "parse/character_class.h"
+#include "parse/scan_bounds.h"
+#include "quire/quirelib.h"
+
+extern "C" {
+
+int32_t get_regular_string_from_buffer(const buffer_information *p_buffer,
+                                       const unsigned char *p_position,
+                                       buffer_information *p_string_buffer,
+                                       const unsigned char **p_new_position) {
+  if (!quire::is_start_in_buffer(
+          p_buffer, p_position,
+          "ERROR - first regular character is before buffer in get_regular_string_from_buffer.\n",
+          "ERROR - first regular character is after buffer in get_regular_string_from_buffer.\n")) {
+    return 0;
+  }
+  if (!quire::is_regular_byte(*p_position)) {
+    return quire::report_failure(
+        "ERROR - the first character is not regular in get_regular_string_from_buffer.\n");
+  }
+  const unsigned char *p_end = quire::buffer_end(p_buffer);
+  const unsigned char *p_run_end = p_position;
+  while (p_run_end < p_end && quire::is_regular_byte(*p_run_end)) ++p_run_end;
+  // The run is shorter than the buffer, so its length plus 1 fits in 32 bits.
+  const auto length = static_cast<uint32_t>(p_run_end - p_position);
+  if (!allocate_buffer(p_string_buffer, length + 1)) {
+    if (p_string_buffer->is_initialized == 1) free_buffer(p_string_buffer);
+    return 0;
+  }
+  std::memcpy(p_string_buffer->p_data, p_position, length);
+  p_string_buffer->p_data[length] = '\0';
+  *p_new_position = p_run_end;
+  return 1;
+}
+
+}  // extern "C"
