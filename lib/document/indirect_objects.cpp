@@ -1,0 +1,187 @@
+// Indirect objects: finding an object's offset in the cross-reference table,
+// measuring its definition (up to the next object in use or the table itself),
+// reading it, checking its header and parsing its value.
+#include "document/document_support.h"
+#include "foundation/buffer_guard.h"
+#include "quire/quirelib.h"
+
+using quire::document::fail_with;
+
+namespace {
+
+// Walks every entry of the table; the visitor returns 0 to stop with failure.
+template <typename visitor>
+int32_t for_each_entry(const xref_section_information &section, visitor visit) {
+  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
+    const xref_entry_information *p_entries = quire::document::entries_of(p_subsections[i]);
+    for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
+      if (!visit(i, j, p_entries[j])) return 0;
+    }
+  }
+  return 1;
+}
+
+int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
+                           const indirect_object_reference &reference, uint32_t *p_offset) {
+  const xref_section_information &section = xref_and_trailer.xref_section_information;
+  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
+    const xref_subsection_information &subsection = p_subsections[i];
+    if (reference.object_number < subsection.first_object_number) continue;
+    const uint32_t k = reference.object_number - subsection.first_object_number;
+    if (k >= subsection.number_of_entries) continue;
+    // The first subsection that holds the number decides.
+    const xref_entry_information &entry = quire::document::entries_of(subsection)[k];
+    if (entry.entry_type_code == xref_entry_in_use) {
+      if (entry.generation_number != reference.generation_number) {
+        std::printf(
+            "ERROR - Object generation number mismatch, subsection [%u], entry [%u] in "
+            "get_object_offset.\n",
+            i, k);
+        return 0;
+      }
+      *p_offset = entry.object_offset;
+      return 1;
+    }
+    if (entry.entry_type_code == xref_entry_free) {
+      std::printf(
+          "ERROR - Found object is free, subsection [%u], entry [%u] in get_object_offset.\n", i,
+          k);
+      return 0;
+    }
+    std::printf(
+        "ERROR - Invalid entry type code, subsection [%u], entry [%u] in get_object_offset.\n", i,
+        k);
+    return 0;
+  }
+  return fail_with(
+      "ERROR - Unable to find object in xref section information in get_object_offset.\n");
+}
+
+// The offset and length of the object's definition.
+int32_t find_definition_extent(const xref_and_trailer_information &xref_and_trailer,
+                               const indirect_object_reference &reference, uint32_t *p_offset,
+                               uint32_t *p_length) {
+  uint32_t offset = 0;
+  if (!get_object_offset(&xref_and_trailer, &reference, &offset)) return 0;
+  uint32_t end = xref_and_trailer.trailer_information.xref_section_offset;
+  if (offset >= end) {
+    return fail_with(
+        "ERROR - Object begins after beginning of xref section in "
+        "get_indirect_object_def_length.\n");
+  }
+  // The nearest offset of another object in use beyond this one ends it.
+  const int32_t result =
+      for_each_entry(xref_and_trailer.xref_section_information,
+                     [&](uint32_t i, uint32_t j, const xref_entry_information &entry) -> int32_t {
+                       if (entry.entry_type_code == xref_entry_free) return 1;
+                       if (entry.entry_type_code != xref_entry_in_use) {
+                         std::printf(
+                             "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
+                             "get_indirect_object_def_length.\n",
+                             i, j);
+                         return 0;
+                       }
+                       if (entry.object_offset > offset && entry.object_offset < end)
+                         end = entry.object_offset;
+                       return 1;
+                     });
+  if (!result) return 0;
+  *p_offset = offset;
+  *p_length = end - offset;
+  return 1;
+}
+
+int32_t parse_object_definition(const buffer_information &definition,
+                                const indirect_object_reference &reference,
+                                entity_information *p_entity_information) {
+  const unsigned char *p_value = nullptr;
+  if (!skip_indirect_obj_def_header(&definition, &reference, definition.p_data, 1, &p_value)) {
+    return 0;
+  }
+  const unsigned char *p_after_value = nullptr;
+  return get_entity_from_buffer(&definition, p_value, p_entity_information, &p_after_value);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t get_object_offset(const xref_and_trailer_information *p_xref_and_trailer,
+                          const indirect_object_reference *p_reference, uint32_t *p_object_offset) {
+  return find_object_offset(*p_xref_and_trailer, *p_reference, p_object_offset);
+}
+
+int32_t get_indirect_object_def_length(const xref_and_trailer_information *p_xref_and_trailer,
+                                       const indirect_object_reference *p_reference,
+                                       uint32_t *p_definition_length) {
+  uint32_t offset = 0;
+  return find_definition_extent(*p_xref_and_trailer, *p_reference, &offset, p_definition_length);
+}
+
+int32_t read_indirect_obj_def_into_buff(file_information *p_file_information,
+                                        const xref_and_trailer_information *p_xref_and_trailer,
+                                        const indirect_object_reference *p_reference,
+                                        buffer_information *p_definition_buffer) {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  if (!find_definition_extent(*p_xref_and_trailer, *p_reference, &offset, &length)) return 0;
+  return read_file_block_into_buffer(p_file_information, offset, length, p_definition_buffer);
+}
+
+int32_t skip_indirect_obj_def_header(const buffer_information *p_buffer,
+                                     const indirect_object_reference *p_reference,
+                                     const unsigned char *p_position,
+                                     int32_t is_white_space_required,
+                                     const unsigned char **p_next_position) {
+  if (!quire::document::is_position_in_buffer(
+          *p_buffer, p_position,
+          "ERROR - address of header is before buffer in skip_indirect_obj_def_header.\n",
+          "ERROR - address of header is after buffer in skip_indirect_obj_def_header.\n")) {
+    return 0;
+  }
+  if (*p_position < '0' || *p_position > '9') {
+    return fail_with(
+        "ERROR - the first character is not a digit in skip_indirect_obj_def_header.\n");
+  }
+  uint32_t object_number = 0;
+  uint32_t generation_number = 0;
+  if (!get_unsigned_int_from_buffer(p_buffer, p_position, &object_number, &p_position) ||
+      !skip_white_space_and_comments(p_buffer, p_position, 1, &p_position) ||
+      !get_unsigned_int_from_buffer(p_buffer, p_position, &generation_number, &p_position) ||
+      !skip_white_space_and_comments(p_buffer, p_position, 1, &p_position) ||
+      !skip_pdf_keyword_in_buffer(p_buffer, pdf_keyword_obj, p_position, &p_position)) {
+    return 0;
+  }
+  if (is_white_space_required != 0 &&
+      !skip_white_space_and_comments(p_buffer, p_position, 1, &p_position)) {
+    return 0;
+  }
+  if (object_number != p_reference->object_number) {
+    return fail_with("ERROR - incorrect object number found in skip_indirect_obj_def_header.\n");
+  }
+  if (generation_number != p_reference->generation_number) {
+    return fail_with(
+        "ERROR - incorrect generation number found in skip_indirect_obj_def_header.\n");
+  }
+  *p_next_position = p_position;
+  return 1;
+}
+
+int32_t get_indirect_object(file_information *p_file_information,
+                            const xref_and_trailer_information *p_xref_and_trailer,
+                            const indirect_object_reference *p_reference,
+                            entity_information *p_entity_information) {
+  buffer_information indirect_object_definition_buff{0, "indirect_object_definition_buff", 0,
+                                                     nullptr};
+  if (!read_indirect_obj_def_into_buff(p_file_information, p_xref_and_trailer, p_reference,
+                                       &indirect_object_definition_buff)) {
+    return 0;
+  }
+  quire::buffer_guard definition_guard(indirect_object_definition_buff);
+  return parse_object_definition(indirect_object_definition_buff, *p_reference,
+                                 p_entity_information);
+}
+
+}  // extern "C"
