@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, from a clean clone on a fresh machine.
+# Builds everything and runs every test, from a clean clone on a fresh machine:
+#   1. the release build and its whole test suite;
+#   2. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. allocation failure injection runs in a test-only build of the library;
+#   4. each fuzz target, deterministically (fixed seed and run count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-build_dir=build/release
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+echo "== release build and tests"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+echo "== sanitizer build and tests"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" -LE install
+
+echo "== allocation failure injection"
+cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
+cmake --build build/inject -j "$jobs"
+ctest --test-dir build/inject --output-on-failure -j "$jobs" -L injection
+
+echo "== fuzzing (deterministic)"
+scripts/fuzz.sh
