@@ -1,14 +1,70 @@
 // The framework shared by the programs: the records of the input and output
-// PDF file, the document stages, the output rewriter and the front end.
+// PDF file, the entry point, the document stages, the output rewriter and the
+// common part of the command line.
 //
 // Each program supplies, in its own folder:
 //   - command_line_option.h, defining `struct command_line_option` (its first
 //     member is always `uint32_t selected_page_number`);
-//   - the hooks declared at the end of this header.
+//   - the hooks declared under "Supplied by each program" below.
+// The programs that write an edited PDF file (putleaf, seekswap, thinrule) also
+// get common/rewrite/, which supplies process_input_document; a program that
+// writes no PDF file (takeleaf) supplies process_input_document itself and has
+// no per-page edit step.
+//
+// The entry point (`main`) is here. It prints the banner, names the records'
+// buffers, calls the program's `init_command_line_option` and
+// `get_command_line_options`, prints the help or runs the document stages, frees
+// every record and ends with the leak report and the exit status.
+//
+// Writing `get_command_line_options` from the shared pieces
+// ---------------------------------------------------------
+// The common checks come in this order; each piece prints its own message and
+// can be called on its own, so a program may put its own checks between them:
+//
+//   1. is_help_request(argument_count, argument_texts): exactly one parameter
+//      that begins "/?" or "-?". When it is 1, set *p_is_help_requested = 1 and
+//      return 1 without looking at anything else.
+//   2. check_parameter_count(argument_count, number_of_file_names): "ERROR -
+//      There must be at least 2 command-line parameters." (or "1 ...
+//      parameter.").
+//   3. Set the options record to its defaults.
+//   4. examine_options(argument_count, argument_texts, number_of_file_names,
+//      handle_option_letter, p_command_line_option): every parameter before the
+//      file names; a word that does not begin with "/" or "-" is skipped, the
+//      others go to the program's letter handler with the letter in upper case
+//      (ASCII only) and the text after the letter. A handler ends with
+//      `return print_unrecognized_parameter(parameter);` for letters it does
+//      not know. Stops at the first failure. Numbers are read with
+//      read_decimal_int32; get_page_number_option_value is the whole "/pnnn"
+//      of the programs that refuse an empty value.
+//   5. copy_file_names(argument_count, argument_texts, p_input, p_output): the
+//      second-to-last parameter into the input record's name buffer, the last
+//      into the output record's (copy_file_name_to_record for one name).
+//   6. check_file_names_not_equal(p_input, p_output): "ERROR - The input file
+//      name and output file name [%s] are equal."
+//   7. The program's own checks.
+//   8. On success set *p_is_help_requested = 0 and return 1; on any failure
+//      `return fail_command_line(p_input, p_output);`, which frees the two name
+//      buffers where they own blocks, prints the help hint and returns 0 (free
+//      the program's own option buffers before it).
+//
+// get_common_command_line() runs steps 1 to 8 in this order, with the
+// program's defaults, letter handler and extra name check given in a
+// `command_line_rules`; a program whose checks follow this order calls it and
+// nothing else.
+//
+// The help text: print_help_lines() prints lines padded to the help width
+// (77 columns, a quotation mark or a backslash counting as two), one formatted
+// output call per line; `static_assert(are_help_lines_within_width(lines))` checks a
+// table at compile time. print_help_display_item(), print_help_requirements()
+// and print_help_closing_sections() print the parts that all programs share.
 #ifndef QUIRE_TOOLS_TOOL_FRAMEWORK_H
 #define QUIRE_TOOLS_TOOL_FRAMEWORK_H
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "command_line_option.h"
 #include "quire/quirelib.h"
@@ -36,14 +92,134 @@ int32_t free_output_file_info(output_pdf_file_information *p_output_file_informa
 int32_t print_searching_message(pdf_file_information *p_input_file_information);
 int32_t print_banner(void);
 
+// The document stages after an accepted command line: opens and checks the
+// input, reads its cross-reference section, trailer and sorted page list, hands
+// it to process_input_document and closes it. Returns the exit status.
+int32_t run_document_stages(pdf_file_information *p_input_file_information,
+                            command_line_option *p_command_line_option,
+                            output_pdf_file_information *p_output_file_information);
+
+// What is done with the checked input, between reading it and closing it; 0
+// is the exit status of complete success. The editing programs get it from
+// the framework's rewrite/ folder: refuse an output that is the input file,
+// open the output, copy the cross-reference information, write the output
+// with write_output_pdf_file and close it (a failed close fails the run).
+int32_t process_input_document(pdf_file_information *p_input_file_information,
+                               command_line_option *p_command_line_option,
+                               output_pdf_file_information *p_output_file_information);
+
 // Rewrites the input into the output in one forward pass.
 int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                               command_line_option *p_command_line_option,
                               output_pdf_file_information *p_output_file_information);
 int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_information,
                                       output_pdf_file_information *p_output_file_information,
-                                      uint32_t input_file_offset,
-                                      uint32_t number_of_bytes_to_copy);
+                                      uint32_t input_file_offset, uint32_t number_of_bytes_to_copy);
+
+// 1 when `file_name` names the file open as the input (the same file through
+// another spelling or a link), after printing "ERROR - The output file [%s] is
+// the same file as the input file [%s].\n"; 0 otherwise (also when no file of
+// that name exists yet).
+int32_t is_output_file_the_input_file(const pdf_file_information *p_input_file_information,
+                                      const char *file_name);
+
+// The same test without the message: whether `file_name` is the file that the
+// open stream reads. Platform specific (device and inode here).
+bool is_name_of_open_file(FILE *p_open_file, const char *file_name);
+
+// ---------------------------------------------------------------------------
+// The common part of the command line (see the top of this header).
+// ---------------------------------------------------------------------------
+
+int32_t is_help_request(int32_t argument_count, char *argument_texts[]);
+int32_t check_parameter_count(int32_t argument_count, int32_t number_of_file_names);
+
+// The program's handling of one option: `option_letter` is the parameter's
+// second character in upper case, `option_value` the text after it (empty
+// when there is none), `parameter` the whole text for messages.
+using option_letter_handler = int32_t (*)(char option_letter, const char *parameter,
+                                          const char *option_value,
+                                          command_line_option *p_command_line_option);
+int32_t examine_options(int32_t argument_count, char *argument_texts[],
+                        int32_t number_of_file_names, option_letter_handler handle_option_letter,
+                        command_line_option *p_command_line_option);
+// Prints "ERROR - Unrecognized command-line parameter [%s].\n"; returns 0.
+int32_t print_unrecognized_parameter(const char *parameter);
+
+int32_t copy_file_name_to_record(file_information *p_file_information, const char *file_name);
+int32_t copy_file_names(int32_t argument_count, char *argument_texts[],
+                        pdf_file_information *p_input_file_information,
+                        output_pdf_file_information *p_output_file_information);
+int32_t check_file_names_not_equal(const pdf_file_information *p_input_file_information,
+                                   const output_pdf_file_information *p_output_file_information);
+int32_t print_help_hint(void);
+// Frees the file name buffers that own blocks, prints the help hint; returns 0.
+int32_t fail_command_line(pdf_file_information *p_input_file_information,
+                          output_pdf_file_information *p_output_file_information);
+
+// The value of "/pnnn" and the like, read as C's decimal conversion reads it:
+// leading white space, an optional sign, the digits up to the first other
+// character; no digits give 0. Values past the range of a signed 32-bit
+// integer are held at its nearest end.
+int32_t read_decimal_int32(const char *text);
+
+// The value of "/pnnn": "ERROR - Page number missing after option /p.\n"
+// when nnn is empty, else the number read by read_decimal_int32 and held as
+// unsigned (a negative number selects no page).
+int32_t get_page_number_option_value(const char *option_value, uint32_t *p_selected_page_number);
+
+struct command_line_rules {
+  int32_t number_of_file_names;  // 2: input and output; 1: input only
+  int32_t (*set_default_options)(command_line_option *p_command_line_option);
+  option_letter_handler handle_option_letter;
+  // Run after the names are copied and found unequal; may be null.
+  int32_t (*check_file_names)(const pdf_file_information *p_input_file_information,
+                              const output_pdf_file_information *p_output_file_information);
+};
+int32_t get_common_command_line(int32_t argument_count, char *argument_texts[],
+                                int32_t *p_is_help_requested,
+                                pdf_file_information *p_input_file_information,
+                                output_pdf_file_information *p_output_file_information,
+                                command_line_option *p_command_line_option,
+                                const command_line_rules &rules);
+
+// ---------------------------------------------------------------------------
+// The help text.
+// ---------------------------------------------------------------------------
+
+inline constexpr std::size_t help_line_width = 77;
+
+// The columns a help line takes: a quotation mark or a backslash counts twice.
+constexpr std::size_t count_help_line_columns(std::string_view line) {
+  std::size_t columns = 0;
+  for (char character : line) columns += (character == '"' || character == '\\') ? 2 : 1;
+  return columns;
+}
+
+template <std::size_t line_count>
+constexpr bool are_help_lines_within_width(const std::string_view (&lines)[line_count]) {
+  for (std::string_view line : lines) {
+    if (count_help_line_columns(line) > help_line_width) return false;
+  }
+  return true;
+}
+
+// The same test under the name the first programs used.
+template <std::size_t line_count>
+constexpr bool do_help_lines_fit(const std::string_view (&lines)[line_count]) {
+  return are_help_lines_within_width(lines);
+}
+
+// One line, padded with blanks to the help width, and a line feed.
+int32_t print_help_line(std::string_view line);
+int32_t print_help_lines(std::span<const std::string_view> lines);
+// The last item of SUGGESTIONS: how to display this help, with the program's name.
+int32_t print_help_display_item(void);
+// "REQUIREMENTS:" with its note and items; `program_item_lines` (each item
+// followed by a blank line) come before the common items.
+int32_t print_help_requirements(std::span<const std::string_view> program_item_lines);
+// "ADDITIONAL INFORMATION:" and the terms of use, the end of every help text.
+int32_t print_help_closing_sections(void);
 
 // ---------------------------------------------------------------------------
 // Supplied by each program.
@@ -51,10 +227,10 @@ int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_informa
 
 // The texts that tell the programs apart.
 struct program_identity {
-  const char *program_name;          // "putleaf": used in the help hint
-  const char *banner_title_format;   // "\nPUTLEAF: ...  Version %u  %s\n"
-  const char *searching_format;      // "Searching PDF file %s for page data...\n\n"
-  const char *nothing_modified_line; // "No pages have been modified.\n"
+  const char *program_name;           // "putleaf": used in the help hint
+  const char *banner_title_format;    // "\nPUTLEAF: ...  Version %u  %s\n"
+  const char *searching_format;       // "Searching PDF file %s for page data...\n\n"
+  const char *nothing_modified_line;  // "No pages have been modified.\n"
 };
 extern const program_identity this_program;
 
@@ -72,8 +248,8 @@ int32_t print_help(void);
 // them their variable names) and, after the page, frees whichever are
 // initialised: the data file name, then the new stream, then the old stream.
 struct page_edit_information {
-  stream_information new_stream_information;  // the object written for the page
-  stream_information old_stream_information;  // the page's stream as read (edit programs)
+  stream_information new_stream_information;      // the object written for the page
+  stream_information old_stream_information;      // the page's stream as read (edit programs)
   buffer_information data_file_name_buffer_info;  // the data file the page came from
 };
 

@@ -1,0 +1,49 @@
+// The entry point shared by the programs, and the banner.
+#include <cstdio>
+
+#include "tool_framework.h"
+
+namespace {
+
+constexpr unsigned version_number = 6;
+constexpr const char *version_date = "11-15-00";
+
+// The records live for the whole run.
+pdf_file_information input_file_information;
+output_pdf_file_information output_file_information;
+
+}  // namespace
+
+int32_t print_banner(void) {
+  printf(this_program.banner_title_format, version_number, version_date);
+  printf("Published 2000 by the quire project.\n\n");
+  return 1;
+}
+
+int main(int argument_count, char *argument_texts[]) {
+  int32_t exit_status = 1;
+  print_banner();
+  init_input_file_info(&input_file_information);
+  init_output_file_info(&output_file_information);
+  command_line_option command_line_option_record{};
+  init_command_line_option(&command_line_option_record);
+
+  int32_t is_help_requested = 0;
+  if (get_command_line_options(argument_count, argument_texts, &is_help_requested,
+                               &input_file_information, &output_file_information,
+                               &command_line_option_record) != 0) {
+    if (is_help_requested) {
+      print_help();
+      exit_status = 0;
+    } else {
+      exit_status = run_document_stages(&input_file_information, &command_line_option_record,
+                                        &output_file_information);
+    }
+  }
+
+  free_command_line_option(&command_line_option_record);
+  free_output_file_info(&output_file_information);
+  free_input_file_info(&input_file_information);
+  print_memory_allocation_report();
+  return exit_status;
+}

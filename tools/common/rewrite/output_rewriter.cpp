@@ -1,0 +1,191 @@
+// The output rewriter: one forward pass over the input. Unchanged stretches are
+// copied in blocks, each replaced content stream object is written in the place
+// of the old one, and a corrected cross-reference section and trailer end the
+// file. When no page changed, the input is copied whole.
+#include <algorithm>
+#include <cstdio>
+
+#include "tool_buffer_guard.h"
+#include "tool_framework.h"
+
+namespace {
+
+constexpr uint32_t copy_block_size = 65536;
+
+// Where the pass has got to.
+struct rewrite_position {
+  uint32_t input_file_offset = 0;   // first input byte neither copied nor replaced
+  uint32_t output_file_offset = 0;  // bytes written so far
+  int32_t is_any_page_modified = 0;
+};
+
+void mark_stream_not_initialized(stream_information &stream) {
+  stream.dictionary_buffer.is_initialized = 0;
+  stream.stream_data_buffer.is_initialized = 0;
+  stream.stream_data_length = 0;
+}
+
+// Frees whatever the page's edit step left: data file name, new stream, old stream.
+void free_page_edit(page_edit_information &page_edit) {
+  if (page_edit.data_file_name_buffer_info.is_initialized) {
+    free_buffer(&page_edit.data_file_name_buffer_info);
+  }
+  free_stream_information(&page_edit.new_stream_information);
+  free_stream_information(&page_edit.old_stream_information);
+}
+
+// Copies the input up to `end_offset`, where the pass goes on.
+int32_t copy_up_to(pdf_file_information *p_input_file_information,
+                   output_pdf_file_information *p_output_file_information,
+                   rewrite_position &position, uint32_t end_offset) {
+  if (position.input_file_offset >= end_offset) return 1;
+  const uint32_t stretch_length = end_offset - position.input_file_offset;
+  if (cpy_in_file_block_to_out_file(p_input_file_information, p_output_file_information,
+                                    position.input_file_offset, stretch_length) == 0) {
+    return 0;
+  }
+  position.input_file_offset += stretch_length;
+  position.output_file_offset += stretch_length;
+  return 1;
+}
+
+// Writes the page's new object in the place of the old one and shifts the
+// offsets of everything after it.
+int32_t replace_page_object(pdf_file_information *p_input_file_information,
+                            output_pdf_file_information *p_output_file_information,
+                            const page_object_information &page, const page_edit_information &edit,
+                            rewrite_position &position) {
+  if (copy_up_to(p_input_file_information, p_output_file_information, position,
+                 page.content_stream_object_offset) == 0) {
+    return 0;
+  }
+  uint32_t number_of_bytes_written = 0;
+  if (write_stream_object(&p_output_file_information->file_information,
+                          &page.content_stream_object_reference, &edit.new_stream_information,
+                          &number_of_bytes_written) == 0) {
+    return 0;
+  }
+  if (adjust_xref_and_trailer_offsets(
+          &p_output_file_information->xref_and_trailer_information, position.output_file_offset,
+          page.content_stream_object_length, number_of_bytes_written) == 0) {
+    return 0;
+  }
+  position.input_file_offset += page.content_stream_object_length;
+  position.output_file_offset += number_of_bytes_written;
+  report_replaced_page(&page, &edit);
+  position.is_any_page_modified = 1;
+  return 1;
+}
+
+// One page of the pass; 0 ends the pass.
+int32_t rewrite_page(pdf_file_information *p_input_file_information,
+                     command_line_option *p_command_line_option,
+                     output_pdf_file_information *p_output_file_information,
+                     const page_object_information &page, rewrite_position &position) {
+  const uint32_t selected_page_number = p_command_line_option->selected_page_number;
+  if (selected_page_number != 0 && selected_page_number != page.page_number) return 1;
+  if (page.has_content_stream == 0) {
+    report_page_without_content_stream(&page);
+    return 1;
+  }
+  if (position.input_file_offset > page.content_stream_object_offset) {
+    printf(
+        "ERROR - input_file_offset greater than content_stream_object_offset in "
+        "write_output_pdf_file.\n");
+    return 0;
+  }
+
+  page_edit_information page_edit;
+  mark_stream_not_initialized(page_edit.new_stream_information);
+  mark_stream_not_initialized(page_edit.old_stream_information);
+  name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+
+  int32_t is_stream_object_unchanged = 0;
+  int32_t is_ok = run_page_edit_step(p_input_file_information, &page, p_command_line_option,
+                                     &page_edit, &is_stream_object_unchanged);
+  // An unchanged object reaches the output later, as part of an unchanged stretch.
+  if (is_ok != 0 && is_stream_object_unchanged == 0) {
+    is_ok = replace_page_object(p_input_file_information, p_output_file_information, page,
+                                page_edit, position);
+  }
+  free_page_edit(page_edit);
+  return is_ok;
+}
+
+}  // namespace
+
+int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
+                              command_line_option *p_command_line_option,
+                              output_pdf_file_information *p_output_file_information) {
+  rewrite_position position;
+  const page_objects_information &pages = p_input_file_information->page_objects_information;
+  const auto *page_records = reinterpret_cast<const page_object_information *>(
+      pages.page_object_information_buffer.p_data);
+  for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
+    if (rewrite_page(p_input_file_information, p_command_line_option, p_output_file_information,
+                     page_records[index], position) == 0) {
+      return 0;
+    }
+  }
+
+  if (position.is_any_page_modified == 0) {
+    if (cpy_in_file_block_to_out_file(p_input_file_information, p_output_file_information, 0,
+                                      p_input_file_information->file_size) == 0) {
+      return 0;
+    }
+    printf("%s", this_program.nothing_modified_line);
+    return 1;
+  }
+
+  const uint32_t xref_section_offset = p_input_file_information->xref_and_trailer_information
+                                           .trailer_information.xref_section_offset;
+  if (position.input_file_offset > xref_section_offset) {
+    printf(
+        "ERROR - input_file_offset greater than xref_section_offset in write_output_pdf_file.\n");
+    return 0;
+  }
+  if (copy_up_to(p_input_file_information, p_output_file_information, position,
+                 xref_section_offset) == 0) {
+    return 0;
+  }
+  return write_xref_and_trailer_info(&p_output_file_information->file_information,
+                                     &p_output_file_information->xref_and_trailer_information);
+}
+
+int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_information,
+                                      output_pdf_file_information *p_output_file_information,
+                                      uint32_t input_file_offset,
+                                      uint32_t number_of_bytes_to_copy) {
+  if (number_of_bytes_to_copy > UINT32_MAX - input_file_offset) {
+    printf(
+        "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds maximum unsigned int in "
+        "cpy_in_file_block_to_out_file.\n");
+    return 0;
+  }
+  if (input_file_offset + number_of_bytes_to_copy > p_input_file_information->file_size) {
+    printf(
+        "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds file size in "
+        "cpy_in_file_block_to_out_file.\n");
+    return 0;
+  }
+
+  buffer_information file_copy_buffer;
+  name_buffer(file_copy_buffer, "file_copy_buffer");
+  uint32_t offset = input_file_offset;
+  uint32_t remaining = number_of_bytes_to_copy;
+  while (remaining > 0) {
+    const uint32_t block_size = std::min(remaining, copy_block_size);
+    // A failed read has already freed the block.
+    if (read_file_block_into_buffer(&p_input_file_information->file_information, offset, block_size,
+                                    &file_copy_buffer) == 0) {
+      return 0;
+    }
+    const int32_t is_written =
+        write_buffer_to_file(&p_output_file_information->file_information, &file_copy_buffer);
+    free_buffer(&file_copy_buffer);
+    if (is_written == 0) return 0;
+    offset += block_size;
+    remaining -= block_size;
+  }
+  return 1;
+}

@@ -1,0 +1,25 @@
+// What the editing programs do with the checked input: write the output file.
+// The output is created (or truncated) only here, after the input has passed
+// every check, and never when it is the input file itself.
+#include "tool_framework.h"
+
+int32_t process_input_document(pdf_file_information *p_input_file_information,
+                               command_line_option *p_command_line_option,
+                               output_pdf_file_information *p_output_file_information) {
+  file_information *p_output_file = &p_output_file_information->file_information;
+  const char *output_file_name =
+      reinterpret_cast<const char *>(p_output_file->file_name_buffer_information.p_data);
+  if (is_output_file_the_input_file(p_input_file_information, output_file_name)) return 1;
+  if (open_output_file(p_output_file) == 0) return 1;
+
+  int32_t exit_status = 1;
+  if (copy_xref_and_trailer_info(&p_input_file_information->xref_and_trailer_information,
+                                 &p_output_file_information->xref_and_trailer_information) != 0 &&
+      write_output_pdf_file(p_input_file_information, p_command_line_option,
+                            p_output_file_information) != 0) {
+    exit_status = 0;
+  }
+  // Buffered output reaches the disk here: a failed close means an incomplete file.
+  if (close_output_file(p_output_file) == 0) exit_status = 1;
+  return exit_status;
+}

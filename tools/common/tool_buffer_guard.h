@@ -1,0 +1,29 @@
+// Small helpers for the buffers that the framework and the programs hold
+// themselves: naming a record before a routine fills it, and freeing it on
+// every path out of a scope.
+#ifndef QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
+#define QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
+
+#include "quire/quirelib.h"
+
+// Marks the record not initialised and gives it the name used in messages.
+inline void name_buffer(buffer_information &buffer, const char *variable_name) {
+  buffer.is_initialized = 0;
+  buffer.variable_name = variable_name;
+}
+
+// Frees the buffer, if it owns a block, when the scope ends.
+class buffer_release_guard {
+ public:
+  explicit buffer_release_guard(buffer_information &buffer) : buffer_(buffer) {}
+  ~buffer_release_guard() {
+    if (buffer_.is_initialized) free_buffer(&buffer_);
+  }
+  buffer_release_guard(const buffer_release_guard &) = delete;
+  buffer_release_guard &operator=(const buffer_release_guard &) = delete;
+
+ private:
+  buffer_information &buffer_;
+};
+
+#endif

@@ -1,0 +1,125 @@
+// putleaf's help text, printed by "putleaf /?".
+#include <string_view>
+
+#include "tool_framework.h"
+
+namespace {
+
+// clang-format off
+constexpr std::string_view help_lines[] = {
+    "PURPOSE:",
+    "",
+    "This program replaces the content stream data for specified pages of",
+    "a given PDF file.",
+    "",
+    "BACKGROUND:",
+    "",
+    "The data that describes the appearance of each page of a PDF file is",
+    "stored in compressed form in the content stream of the page. The format",
+    "of PDF files, including content streams, is described in the manual",
+    "\"PDF Reference (Second Edition, Version 1.3)\" by Adobe Systems Inc.,",
+    "published by Addison Wesley, 2000.",
+    "",
+    "OVERVIEW:",
+    "",
+    "PutLeaf is a Windows console application that replaces the content stream",
+    "data of specified pages of a given PDF file with the uncompressed data in",
+    "given files, and creates a new PDF file. For example, the command",
+    "",
+    "putleaf /p35 input.pdf output.pdf",
+    "",
+    "creates the file output.pdf, in which the content stream data of page 35",
+    "is replaced with the data in the file input35.dat. If the option /p is",
+    "omitted, as in the command",
+    "",
+    "putleaf input.pdf output.pdf",
+    "",
+    "a .dat file is read for every page that has a content stream. For example,",
+    "if input.pdf has 3 pages, the files input1.dat, input2.dat and input3.dat",
+    "are read.",
+    "",
+    "PutLeaf is a companion to TakeLeaf, which extracts the page data of a PDF",
+    "file into such .dat files. Used together, the two programs can reduce the",
+    "size of a PDF file created by Acrobat Distiller 4.0 by about 5 percent,",
+    "because PutLeaf compresses page data more strongly than Acrobat Distiller",
+    "4.0 does. For example, the commands",
+    "",
+    "takeleaf x.pdf",
+    "putleaf x.pdf xsmaller.pdf",
+    "",
+    "create the file xsmaller.pdf, which is smaller than x.pdf.",
+    "",
+    "USAGE:",
+    "",
+    "The command line format is:",
+    "",
+    "putleaf [options] input_file_name output_file_name",
+    "",
+    "input_file_name:  The name of the given PDF file.",
+    "output_file_name: The name of the PDF file to be created. This may not",
+    "                  equal input_file_name and the extension may not be .dat.",
+    "",
+    "[options] may be:",
+    "",
+    "/pnnn - Only replace data for page number nnn. If omitted, page data is",
+    "        replaced for all pages. The file name of the data files to be read",
+    "        must be of the form base_input_file_name+page_number+.dat.",
+    "        For example, if the name of the input file is in.pdf, the name of",
+    "        the file that contains the data for page 38 must be in38.dat.",
+    "",
+    "EXAMPLES:",
+    "",
+    "- Replace the data for page 9 in the file in.pdf using the data in the file",
+    "  in9.dat.",
+    "",
+    "  putleaf /p9 in.pdf out.pdf",
+    "",
+    "- Replace the page data for all pages of the file c:\\test\\input.pdf:",
+    "",
+    "  putleaf c:\\test\\input.pdf c:\\test\\output.pdf",
+    "",
+    "SUGGESTIONS:",
+    "",
+    "- To create a PDF file that is neither encrypted nor linearized with",
+    "  Acrobat Distiller, open the \"Job Options\" dialog box. On the \"General\"",
+    "  tab, uncheck \"Optimize PDF\". Under \"Security Options\", give no",
+    "  passwords and check none of the \"Do Not Allow\" options.",
+    "",
+    "- Create the PDF file with Acrobat Distiller and then, before any other",
+    "  program edits the file, run PutLeaf to replace page data.",
+    "",
+    "- PutLeaf is a Windows console application. It is not an MS-DOS application",
+    "  and cannot be run in MS-DOS mode. Run it from an MS-DOS window (the",
+    "  command prompt of Windows).",
+    "",
+    "- To save the messages of PutLeaf in a file, add >filename.txt to the",
+    "  command line. To view them one screen at a time, add |more instead.",
+    "  For example:",
+    "",
+    "  putleaf /p34 in.pdf out.pdf >log.txt",
+    "  putleaf /p34 in.pdf out.pdf |more",
+    "",
+    "- To run PutLeaf several times in a row, put the commands into a batch",
+    "  file called doall.bat and run the command doall. For example, doall.bat",
+    "  may contain:",
+    "",
+    "  putleaf input.pdf output.pdf",
+    "  putleaf /p32 in.pdf out.pdf",
+    "  putleaf /p45 x.pdf y.pdf",
+    "  putleaf /p23 file.pdf fileout.pdf",
+    "",
+};
+// clang-format on
+
+static_assert(are_help_lines_within_width(help_lines), "a help line is wider than the help text");
+
+}  // namespace
+
+int32_t print_help(void) {
+  print_help_lines(help_lines);
+  print_help_display_item();
+  print_help_line("");
+  print_help_requirements({});
+  print_help_closing_sections();
+  return 1;
+}

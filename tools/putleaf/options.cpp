@@ -1,0 +1,68 @@
+// putleaf's command line: the option /pnnn and the refusal of a .dat output.
+#include <cstdio>
+
+#include "tool_buffer_guard.h"
+#include "tool_framework.h"
+
+namespace {
+
+int32_t set_default_options(command_line_option *p_command_line_option) {
+  p_command_line_option->selected_page_number = 0;
+  return 1;
+}
+
+int32_t handle_option_letter(char option_letter, const char *parameter, const char *option_value,
+                             command_line_option *p_command_line_option) {
+  if (option_letter != 'P') return print_unrecognized_parameter(parameter);
+  return get_page_number_option_value(option_value, &p_command_line_option->selected_page_number);
+}
+
+// The data files end in .dat, so an output of that name could overwrite one.
+int32_t check_output_extension(const pdf_file_information *,
+                               const output_pdf_file_information *p_output_file_information) {
+  const char *output_file_name = reinterpret_cast<const char *>(
+      p_output_file_information->file_information.file_name_buffer_information.p_data);
+  buffer_information file_name_extension_buff_info;
+  name_buffer(file_name_extension_buff_info, "file_name_extension_buff_info");
+  buffer_release_guard extension_release(file_name_extension_buff_info);
+  if (get_file_name_extension(output_file_name, &file_name_extension_buff_info) == 0) return 0;
+  int32_t is_equal = 0;
+  if (compare_strings_case_insensitiv(
+          reinterpret_cast<const char *>(file_name_extension_buff_info.p_data), "dat", &is_equal) ==
+      0) {
+    return 0;
+  }
+  if (is_equal) {
+    printf("ERROR - The extension of the output file name [%s] is dat.\n", output_file_name);
+    return 0;
+  }
+  return 1;
+}
+
+constexpr command_line_rules putleaf_rules = {
+    2,
+    set_default_options,
+    handle_option_letter,
+    check_output_extension,
+};
+
+}  // namespace
+
+int32_t init_command_line_option(command_line_option *p_command_line_option) {
+  return set_default_options(p_command_line_option);
+}
+
+// The options record owns no buffer.
+int32_t free_command_line_option(command_line_option *) {
+  return 1;
+}
+
+int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
+                                 int32_t *p_is_help_requested,
+                                 pdf_file_information *p_input_file_information,
+                                 output_pdf_file_information *p_output_file_information,
+                                 command_line_option *p_command_line_option) {
+  return get_common_command_line(argument_count, argument_texts, p_is_help_requested,
+                                 p_input_file_information, p_output_file_information,
+                                 p_command_line_option, putleaf_rules);
+}

@@ -1,0 +1,125 @@
+// takeleaf's help text, printed by "takeleaf /?".
+#include <string_view>
+
+#include "tool_framework.h"
+
+namespace {
+
+// clang-format off
+constexpr std::string_view help_lines[] = {
+    "PURPOSE:",
+    "",
+    "This program extracts the uncompressed content stream data for specified",
+    "pages of a given PDF file into files.",
+    "",
+    "BACKGROUND:",
+    "",
+    "The data that describes the appearance of each page of a PDF file is",
+    "stored in compressed form in the content stream of the page. The format",
+    "of PDF files, including content streams, is described in the manual",
+    "\"PDF Reference (Second Edition, Version 1.3)\" by Adobe Systems Inc.,",
+    "published by Addison Wesley, 2000.",
+    "",
+    "OVERVIEW:",
+    "",
+    "TakeLeaf is a Windows console application that writes the uncompressed",
+    "content stream data of specified pages of a given PDF file into files, one",
+    "file for each page. For example, the command",
+    "",
+    "takeleaf /p35 input.pdf",
+    "",
+    "writes the data of page 35 of input.pdf into the file input35.dat. If the",
+    "option /p is omitted, as in the command",
+    "",
+    "takeleaf input.pdf",
+    "",
+    "a .dat file is written for every page that has a content stream. For",
+    "example, if input.pdf has 3 pages, the files input1.dat, input2.dat and",
+    "input3.dat are written. The given PDF file itself is not changed.",
+    "",
+    "TakeLeaf is a companion to PutLeaf, which puts the data of such .dat files",
+    "back into the pages of a PDF file. The data may be edited in between with",
+    "a text editor. Used together without editing, the two programs can reduce",
+    "the size of a PDF file created by Acrobat Distiller 4.0 by about 5 percent,",
+    "because PutLeaf compresses page data more strongly than Acrobat Distiller",
+    "4.0 does. For example, the commands",
+    "",
+    "takeleaf x.pdf",
+    "putleaf x.pdf xsmaller.pdf",
+    "",
+    "create the file xsmaller.pdf, which looks exactly like x.pdf and is smaller.",
+    "",
+    "USAGE:",
+    "",
+    "The command line format is:",
+    "",
+    "takeleaf [options] input_file_name",
+    "",
+    "input_file_name: The name of the given PDF file.",
+    "",
+    "[options] may be:",
+    "",
+    "/pnnn - Only extract data for page number nnn. If omitted, page data is",
+    "        extracted for all pages. The data of each page is written to a",
+    "        file of the form base_input_file_name+page_number+.dat, in the",
+    "        folder of the input file. For example, if the name of the input",
+    "        file is in.pdf, the data for page 38 is written to in38.dat. An",
+    "        existing file of that name is replaced.",
+    "",
+    "EXAMPLES:",
+    "",
+    "- Extract the data for page 9 of the file in.pdf into the file in9.dat.",
+    "",
+    "  takeleaf /p9 in.pdf",
+    "",
+    "- Extract the page data for all pages of the file c:\\test\\input.pdf, then",
+    "  put it back, compressed more strongly, into c:\\test\\output.pdf:",
+    "",
+    "  takeleaf c:\\test\\input.pdf",
+    "  putleaf c:\\test\\input.pdf c:\\test\\output.pdf",
+    "",
+    "SUGGESTIONS:",
+    "",
+    "- To create a PDF file that is neither encrypted nor linearized with",
+    "  Acrobat Distiller, open the \"Job Options\" dialog box. On the \"General\"",
+    "  tab, uncheck \"Optimize PDF\". Under \"Security Options\", give no",
+    "  passwords and check none of the \"Do Not Allow\" options.",
+    "",
+    "- Create the PDF file with Acrobat Distiller and then, before any other",
+    "  program edits the file, run TakeLeaf to extract page data.",
+    "",
+    "- TakeLeaf is a Windows console application. It is not an MS-DOS",
+    "  application and cannot be run in MS-DOS mode. Run it from an MS-DOS",
+    "  window (the command prompt of Windows).",
+    "",
+    "- To save the messages of TakeLeaf in a file, add >filename.txt to the",
+    "  command line. To view them one screen at a time, add |more instead.",
+    "  For example:",
+    "",
+    "  takeleaf /p34 in.pdf >log.txt",
+    "  takeleaf /p34 in.pdf |more",
+    "",
+    "- To run TakeLeaf several times in a row, put the commands into a batch",
+    "  file called doall.bat and run the command doall. For example, doall.bat",
+    "  may contain:",
+    "",
+    "  takeleaf input.pdf",
+    "  takeleaf /p32 in.pdf",
+    "  takeleaf /p45 x.pdf",
+    "  takeleaf /p23 file.pdf",
+    "",
+};
+// clang-format on
+
+static_assert(are_help_lines_within_width(help_lines), "a help line is wider than the help text");
+
+}  // namespace
+
+int32_t print_help(void) {
+  print_help_lines(help_lines);
+  print_help_display_item();
+  print_help_line("");
+  print_help_requirements({});
+  print_help_closing_sections();
+  return 1;
+}

@@ -1,0 +1,43 @@
+// takeleaf's command line: the option /pnnn and the input file name.
+#include "tool_framework.h"
+
+namespace {
+
+int32_t set_default_options(command_line_option *p_command_line_option) {
+  p_command_line_option->selected_page_number = 0;
+  return 1;
+}
+
+int32_t handle_option_letter(char option_letter, const char *parameter, const char *option_value,
+                             command_line_option *p_command_line_option) {
+  if (option_letter != 'P') return print_unrecognized_parameter(parameter);
+  return get_page_number_option_value(option_value, &p_command_line_option->selected_page_number);
+}
+
+constexpr command_line_rules takeleaf_rules = {
+    1,
+    set_default_options,
+    handle_option_letter,
+    nullptr,
+};
+
+}  // namespace
+
+int32_t init_command_line_option(command_line_option *p_command_line_option) {
+  return set_default_options(p_command_line_option);
+}
+
+// The options record owns no buffer.
+int32_t free_command_line_option(command_line_option *) {
+  return 1;
+}
+
+int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
+                                 int32_t *p_is_help_requested,
+                                 pdf_file_information *p_input_file_information,
+                                 output_pdf_file_information *p_output_file_information,
+                                 command_line_option *p_command_line_option) {
+  return get_common_command_line(argument_count, argument_texts, p_is_help_requested,
+                                 p_input_file_information, p_output_file_information,
+                                 p_command_line_option, takeleaf_rules);
+}
