@@ -1,0 +1,211 @@
+// Files: opening, closing, positioned block reads, sequential writes, the file
+// size and whole-file reads. Every read names an absolute offset; every write
+// goes to the current end of what has been written.
+
+// The 64-bit positioning header selects the file offset size, so it must be
+// read before any system header.
+// clang-format off
+#include "foundation/file_position.h"
+// clang-format on
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/buffer_guard.h"
+#include "foundation/text_buffer.h"
+#include "quire/quirelib.h"
+
+namespace {
+
+// Offsets and sizes are unsigned 32-bit, so a file must end below 4 GiB.
+constexpr int64_t largest_file_size = 0xFFFFFFFF;
+
+// The file's name for messages and for opening it.
+const char *file_name_of(const file_information *p_file_information) {
+  const buffer_information &name = p_file_information->file_name_buffer_information;
+  return name.is_initialized == 1 ? quire::buffer_text(name) : "";
+}
+
+int32_t open_file(file_information *p_file_information, const char *mode,
+                  const char *failure_message) {
+  const char *name = file_name_of(p_file_information);
+  std::FILE *p_file = std::fopen(name, mode);
+  if (p_file == nullptr) {
+    std::printf(failure_message, name);
+    return 0;
+  }
+  p_file_information->p_file = p_file;
+  return 1;
+}
+
+int32_t close_file(file_information *p_file_information, const char *failure_message) {
+  const int result = std::fclose(p_file_information->p_file);
+  p_file_information->p_file = nullptr;
+  if (result != 0) {
+    std::printf(failure_message, file_name_of(p_file_information));
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t init_file_name_of_file_info(file_information *p_file_information, const char *file_name) {
+  buffer_information &name = p_file_information->file_name_buffer_information;
+  if (!quire::copy_text_to_buffer(&name, file_name)) {
+    if (name.is_initialized == 1) free_buffer(&name);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t free_file_information(file_information *p_file_information) {
+  buffer_information &name = p_file_information->file_name_buffer_information;
+  if (name.is_initialized == 1) free_buffer(&name);
+  return 1;
+}
+
+int32_t open_input_file(file_information *p_file_information) {
+  return open_file(p_file_information, "rb", "ERROR - Unable to open input file [%s].\n");
+}
+
+int32_t open_output_file(file_information *p_file_information) {
+  return open_file(p_file_information, "wb", "ERROR - Unable to open output file [%s].\n");
+}
+
+int32_t close_input_file(file_information *p_file_information) {
+  return close_file(p_file_information, "ERROR - Unable to close input file [%s].\n");
+}
+
+int32_t close_output_file(file_information *p_file_information) {
+  return close_file(p_file_information, "ERROR - Unable to close output file [%s].\n");
+}
+
+int32_t seek_end_of_file(file_information *p_file_information) {
+  if (!quire::seek_file_position(p_file_information->p_file, 0, SEEK_END)) {
+    std::printf("ERROR - Unable to seek to file [%s] in seek_end_of_file.\n",
+                file_name_of(p_file_information));
+    return 0;
+  }
+  return 1;
+}
+
+int32_t get_file_size(file_information *p_file_information, uint32_t *p_file_size) {
+  if (!seek_end_of_file(p_file_information)) return 0;
+  const int64_t position = quire::tell_file_position(p_file_information->p_file);
+  if (position < 0) {
+    std::printf("ERROR - Unable to get current file pointer position of [%s] in get_file_size.\n",
+                file_name_of(p_file_information));
+    return 0;
+  }
+  // A larger size would be truncated to 32 bits and every offset after it
+  // would be wrong, so such a file is refused.
+  if (position > largest_file_size) {
+    std::printf("ERROR - File [%s] is 4 GiB or larger, which is too large, in get_file_size.\n",
+                file_name_of(p_file_information));
+    return 0;
+  }
+  *p_file_size = static_cast<uint32_t>(position);
+  return 1;
+}
+
+int32_t read_file_block_into_buffer(file_information *p_file_information, uint32_t offset,
+                                    uint32_t number_of_bytes, buffer_information *p_destination) {
+  // A failed read leaves the destination not initialised, whatever it held.
+  quire::buffer_guard destination_guard(*p_destination);
+  const char *name = file_name_of(p_file_information);
+  if (number_of_bytes == 0) {
+    std::printf("ERROR - Unable to read zero bytes of file [%s] in read_file_block_into_buffer.\n",
+                name);
+    return 0;
+  }
+  std::FILE *p_file = p_file_information->p_file;
+  if (!quire::seek_file_position(p_file, offset, SEEK_SET)) {
+    std::printf("ERROR - Unable to seek to file [%s] in read_file_block_into_buffer.\n", name);
+    return 0;
+  }
+  if (!allocate_buffer(p_destination, number_of_bytes)) return 0;
+  const size_t bytes_read = std::fread(p_destination->p_data, 1, number_of_bytes, p_file);
+  if (std::ferror(p_file)) {
+    std::printf("ERROR - Unable to read file [%s] in read_file_block_into_buffer.\n", name);
+    return 0;
+  }
+  if (bytes_read == 0) {
+    std::printf("ERROR - No data read from file [%s] in read_file_block_into_buffer.\n", name);
+    return 0;
+  }
+  if (bytes_read < number_of_bytes) {
+    std::printf("ERROR - Too little data read from file [%s] in read_file_block_into_buffer.\n",
+                name);
+    return 0;
+  }
+  destination_guard.keep();
+  return 1;
+}
+
+int32_t read_file_into_buffer(const char *file_name, int32_t *p_is_file_empty,
+                              buffer_information *p_destination) {
+  ::file_information file_information{};
+  file_information.file_name_buffer_information.is_initialized = 0;
+  file_information.file_name_buffer_information.variable_name =
+      "file_information .file_name_buffer_information";
+  file_information.p_file = nullptr;
+
+  int32_t is_success = 0;
+  int32_t is_file_empty = 0;
+  if (init_file_name_of_file_info(&file_information, file_name)) {
+    if (open_input_file(&file_information)) {
+      uint32_t file_size = 0;
+      if (get_file_size(&file_information, &file_size)) {
+        if (file_size == 0) {
+          is_file_empty = 1;
+          is_success = 1;
+        } else {
+          is_success = read_file_block_into_buffer(&file_information, 0, file_size, p_destination);
+        }
+      }
+      // A failing close is reported but does not change the result.
+      close_input_file(&file_information);
+    }
+    free_file_information(&file_information);
+  }
+  if (!is_success) {
+    if (p_destination->is_initialized == 1) free_buffer(p_destination);
+    return 0;
+  }
+  *p_is_file_empty = is_file_empty;
+  return 1;
+}
+
+int32_t write_buffer_to_file(file_information *p_file_information,
+                             const buffer_information *p_source) {
+  if (p_source->size == 0) return 1;
+  const size_t bytes_written =
+      std::fwrite(p_source->p_data, 1, p_source->size, p_file_information->p_file);
+  if (bytes_written < p_source->size) {
+    std::printf("ERROR - Unable to write data to file [%s] in write_buffer_to_file.\n",
+                file_name_of(p_file_information));
+    return 0;
+  }
+  return 1;
+}
+
+int32_t write_string_to_file(file_information *p_file_information, const char *text,
+                             int32_t *p_number_of_characters) {
+  const int result = std::fprintf(p_file_information->p_file, "%s", text);
+  if (result < 0) {
+    std::printf("ERROR - negative return code when writing string [%s] in write_string_to_file.\n",
+                text);
+    return 0;
+  }
+  if (static_cast<size_t>(result) != std::strlen(text)) {
+    std::printf("ERROR - Unable to write string [%s] in write_string_to_file.\n", text);
+    return 0;
+  }
+  if (p_number_of_characters != nullptr) *p_number_of_characters = result;
+  return 1;
+}
+
+}  // extern "C"
