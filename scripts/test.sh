@@ -25,7 +25,7 @@ echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
 cmake --build build/inject -j "$jobs"
-ctest --test-dir build/inject --output-on-failure -j "$jobs" -L injection
+ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|foundation|write"
 
 echo "== fuzzing (deterministic)"
 scripts/fuzz.sh
