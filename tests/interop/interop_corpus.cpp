@@ -1,0 +1,647 @@
+#include "interop_corpus.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "interop_tools.h"
+#include "pdf_builder.h"
+#include "pdf_reading.h"
+
+namespace interop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Changing how the corpus is made changes this text, which makes every test
+// process rebuild it once.
+constexpr const char *recipe_version =
+    "interop corpus 2: lilypond -s -djob-count=2; ps2pdf -dCompatibilityLevel=1.3; "
+    "groff -t -man -Tpdf -dpaper=a4 -P-pa4; qpdf --object-streams=disable --coalesce-contents "
+    "--compress-streams=y --decode-level=generalized --recompress-flate; derived: --linearize, "
+    "--encrypt user owner 256, --object-streams=generate, one appended update";
+
+const std::vector<corpus_entry> entries = {
+    {"chorale", writer::lilypond, "chorale.ly"},
+    {"sonatina", writer::lilypond, "sonatina.ly"},
+    {"songbook", writer::lilypond, "songbook.ly"},
+    {"quartet", writer::lilypond, "quartet.ly"},
+    {"drawings", writer::ghostscript, "drawings.ps"},
+    {"typefaces", writer::ghostscript, "typefaces.ps"},
+    {"booklet", writer::ghostscript, "booklet.ps"},
+    {"groff_1", writer::groff, "man1/groff.1"},
+    {"ps2pdf_1", writer::groff, "man1/ps2pdf.1"},
+    {"zlib_3", writer::groff, "man3/zlib.3"},
+    {"quire_interop_7", writer::groff, fallback_manual_page},
+};
+
+// The entries whose normalised files the derived refusal cases are made from:
+// one of each writer.
+const char *const derivation_bases[] = {"chorale", "booklet", "groff_1"};
+
+std::string source_directory() {
+  return std::string(QUIRE_SOURCE_DIR) + "/tests/interop/corpus";
+}
+
+const corpus_entry &entry_named(const std::string &name) {
+  for (const corpus_entry &entry : entries) {
+    if (name == entry.name) return entry;
+  }
+  throw std::runtime_error("no corpus entry " + name);
+}
+
+// A manual page of the machine, plain or compressed, or nothing.
+std::optional<std::string> machine_manual_page(const std::string &relative) {
+  for (const std::string suffix : {"", ".gz"}) {
+    const std::string path = "/usr/share/man/" + relative + suffix;
+    if (fs::is_regular_file(path)) return path;
+  }
+  return std::nullopt;
+}
+
+// The roff text of a manual page file, decompressed when it is gzipped.
+std::string read_manual_page(const std::string &path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  std::string text;
+  char block[65536];
+  int count = 0;
+  while ((count = gzread(file, block, sizeof block)) > 0) {
+    text.append(block, static_cast<size_t>(count));
+  }
+  gzclose(file);
+  if (count < 0) throw std::runtime_error("cannot read " + path);
+  return text;
+}
+
+// Where an entry's source comes from: a file here, a machine manual page, or
+// the fallback page when the machine has none.
+struct entry_source {
+  std::string path;
+  std::string note;
+};
+entry_source source_of(const corpus_entry &entry) {
+  if (entry.made_by != writer::groff || entry.source == std::string(fallback_manual_page)) {
+    return {source_directory() + "/" + entry.source, ""};
+  }
+  if (const std::optional<std::string> page = machine_manual_page(entry.source)) {
+    return {*page, ""};
+  }
+  return {source_directory() + "/" + fallback_manual_page,
+          std::string("the machine has no manual page ") + entry.source + "; typeset " +
+              fallback_manual_page + " instead"};
+}
+
+uint64_t fnv1a(uint64_t hash, std::string_view bytes) {
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+std::string corpus_stamp() {
+  uint64_t hash = fnv1a(14695981039346656037ULL, recipe_version);
+  // Which writers the machine has decides what can be built.
+  for (const char *tool : {"lilypond", "ps2pdf", "groff", "qpdf"}) {
+    hash = fnv1a(hash, find_tool(tool).value_or("-"));
+  }
+  std::set<std::string> sources;
+  for (const auto &file : fs::directory_iterator(source_directory())) {
+    sources.insert(file.path().string());
+  }
+  for (const corpus_entry &entry : entries) sources.insert(source_of(entry).path);
+  for (const std::string &path : sources) {
+    hash = fnv1a(hash, path);
+    hash = fnv1a(hash, quire_test::read_binary_file(path));
+  }
+  return std::to_string(hash) + "\n";
+}
+
+std::string one_line(std::string text) {
+  for (char &byte : text) {
+    if (byte == '\n' || byte == '\t' || byte == '\r') byte = ' ';
+  }
+  if (text.size() > 400) text = text.substr(0, 400) + "...";
+  return text;
+}
+
+// Appends an incremental update to a file with one classic table: a new
+// version of its Info dictionary, a table with that one entry and a trailer
+// whose Prev names the first table.
+std::string append_incremental_update(std::string pdf) {
+  const uint32_t first_table = startxref_value(pdf);
+  const size_t trailer = pdf.rfind("trailer");
+  const size_t open = pdf.find("<<", trailer);
+  const size_t close = pdf.rfind(">>", pdf.rfind("startxref"));
+  if (trailer == std::string::npos || open == std::string::npos || close == std::string::npos) {
+    throw std::runtime_error("no trailer to update");
+  }
+  const std::string body = pdf.substr(open + 2, close - open - 2);
+  const size_t info = body.find("/Info");
+  if (info == std::string::npos) throw std::runtime_error("no Info entry to update");
+  const unsigned long info_number = std::stoul(body.substr(info + 5));
+  if (pdf.back() != '\n') pdf += '\n';
+  const size_t object_offset = pdf.size();
+  pdf += std::to_string(info_number) +
+         " 0 obj\n<< /Producer (quire interoperability test) /Title (An incremental update) "
+         ">>\nendobj\n";
+  const size_t table_offset = pdf.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object_offset);
+  pdf += "xref\n0 1\n0000000000 65535 f \n" + std::to_string(info_number) + " 1\n" + entry;
+  pdf += "trailer\n<<" + body + " /Prev " + std::to_string(first_table) + " >>\n";
+  pdf += "startxref\n" + std::to_string(table_offset) + "\n%%EOF\n";
+  return pdf;
+}
+
+// What keeps a normalised file outside the profile the programs read.
+std::vector<std::string> profile_problems(const std::string &path) {
+  std::vector<std::string> problems;
+  const std::string pdf = quire_test::read_binary_file(path);
+  for (const auto &[key, value] : trailer_entries(pdf)) {
+    if (key != "Size" && key != "Root" && key != "Info" && key != "ID") {
+      problems.push_back("trailer key " + key);
+    }
+  }
+  if (pdf.compare(startxref_value(pdf), 4, "xref") != 0) {
+    problems.push_back("no classic cross-reference table");
+  }
+  if (pdf.find("startxref") != pdf.rfind("startxref")) {
+    problems.push_back("more than one cross-reference section");
+  }
+  if (pdf.substr(0, 1024).find("/Linearized") != std::string::npos) {
+    problems.push_back("linearized");
+  }
+  const std::map<uint32_t, object_extent> extents = object_extents(pdf);
+  for (const page_reference &page : qpdf_pages(path)) {
+    if (page.content_object == 0) continue;
+    const std::string contents = "/Contents " + std::to_string(page.content_object) + " 0 R";
+    if (object_bytes(pdf, extents.at(page.page_object)).find(contents) == std::string::npos) {
+      problems.push_back("page " + std::to_string(page.page_number) +
+                         " does not name its content stream directly");
+    }
+    try {
+      const stream_parts parts =
+          read_stream_object(object_bytes(pdf, extents.at(page.content_object)));
+      if (parts.dictionary.find("/Filter /FlateDecode") == std::string::npos) {
+        problems.push_back("page " + std::to_string(page.page_number) +
+                           " content stream is not Flate-encoded");
+      }
+    } catch (const std::exception &error) {
+      problems.push_back("page " + std::to_string(page.page_number) + ": " + error.what());
+    }
+  }
+  return problems;
+}
+
+// What a derived file lacks of the feature it was made to show, if anything.
+std::string shape_problem(derivation kind, const std::string &path) try {
+  const std::string pdf = quire_test::read_binary_file(path);
+  switch (kind) {
+    case derivation::linearized:
+      if (pdf.substr(0, 1024).find("/Linearized 1") == std::string::npos) {
+        return "the linearized file has no linearization dictionary at its start";
+      }
+      break;
+    case derivation::encrypted:
+      if (trailer_entries(pdf).count("Encrypt") == 0) return "the trailer has no Encrypt entry";
+      break;
+    case derivation::incremental_update:
+      if (trailer_entries(pdf).count("Prev") == 0) return "the trailer has no Prev entry";
+      break;
+    case derivation::xref_streams:
+      if (pdf.compare(startxref_value(pdf), 4, "xref") == 0) {
+        return "the file still has a classic cross-reference table";
+      }
+      break;
+    case derivation::original:
+      break;
+  }
+  return "";
+} catch (const std::exception &error) {
+  return std::string("cannot read the derived file: ") + error.what();
+}
+
+// The corpus files by id ("profile/chorale", "original/chorale",
+// "derived/chorale_linearized"), as listed in the manifest.
+using manifest = std::map<std::string, corpus_file>;
+
+std::string profile_id(const std::string &name) {
+  return "profile/" + name;
+}
+std::string original_id(const std::string &name) {
+  return "original/" + name;
+}
+std::string refusal_id(const refusal_case_file &file) {
+  return file.kind == derivation::original ? original_id(file.base) : "derived/" + file.name();
+}
+
+void write_manifest(const std::string &path, const manifest &files) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto &[id, file] : files) {
+    out << id << '\t'
+        << (file.is_available ? "ok"
+            : file.is_failure ? "failed"
+                              : "missing")
+        << '\t' << file.pages << '\t' << file.path << '\t' << one_line(file.reason) << '\n';
+  }
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+manifest read_manifest(const std::string &path) {
+  manifest files;
+  std::istringstream lines(quire_test::read_binary_file(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    std::string field;
+    while (std::getline(parts, field, '\t')) fields.push_back(field);
+    fields.resize(5);
+    corpus_file file;
+    file.is_available = fields[1] == "ok";
+    file.is_failure = fields[1] == "failed";
+    file.pages = fields[2].empty() ? 0 : std::stoul(fields[2]);
+    file.path = fields[3];
+    file.reason = fields[4];
+    files[fields[0]] = file;
+  }
+  return files;
+}
+
+// Builds the whole corpus into `root` and returns its manifest.
+class corpus_builder {
+ public:
+  explicit corpus_builder(std::string root) : root_(std::move(root)) {}
+
+  manifest build() {
+    for (const char *directory : {"sources", "original", "profile", "derived"}) {
+      fs::create_directories(root_ + "/" + directory);
+    }
+    make_originals();
+    for (const corpus_entry &entry : entries) normalise(entry);
+    for (const refusal_case_file &file : refusal_case_files()) {
+      if (file.kind != derivation::original) derive(file);
+    }
+    return files_;
+  }
+
+  void write_log() const { quire_test::write_binary_file(root_ + "/build-log.txt", log_); }
+
+ private:
+  // Runs an outside program, logging the command and what went wrong.
+  tool_result run(const std::string &tool, const std::vector<std::string> &args,
+                  const std::string &directory) {
+    std::string command = tool;
+    for (const std::string &arg : args) command += " " + arg;
+    const tool_result result = run_tool(*find_tool(tool), args, directory);
+    log_ += "$ " + command + "\nexit status " + std::to_string(result.exit_status) + "\n";
+    if (!result.errors.empty()) log_ += result.errors.substr(0, 4000) + "\n";
+    return result;
+  }
+
+  static corpus_file missing(const std::string &path, const std::string &reason) {
+    corpus_file file;
+    file.path = path;
+    file.reason = reason;
+    return file;
+  }
+  static corpus_file failed(const std::string &path, const std::string &reason) {
+    corpus_file file = missing(path, reason);
+    file.is_failure = true;
+    return file;
+  }
+
+  // The page count, which doubles as a check that qpdf can read the file.
+  std::optional<size_t> page_count(const std::string &path,
+                                   const std::vector<std::string> &extra = {}) {
+    std::vector<std::string> args = extra;
+    args.push_back("--show-npages");
+    args.push_back(path);
+    const tool_result result = run("qpdf", args, root_);
+    if ((result.exit_status != 0 && result.exit_status != 3) || result.output.empty() ||
+        !std::isdigit(static_cast<unsigned char>(result.output[0]))) {
+      return std::nullopt;
+    }
+    return std::stoul(result.output);
+  }
+
+  void record_original(const corpus_entry &entry, const std::string &path,
+                       const tool_result &result, const std::string &note) {
+    const std::string id = original_id(entry.name);
+    if (result.exit_status != 0 || !fs::exists(path) || fs::file_size(path) == 0) {
+      files_[id] = failed(path, std::string(writer_name(entry.made_by)) + " failed with status " +
+                                    std::to_string(result.exit_status) + ": " + result.errors);
+      return;
+    }
+    corpus_file file;
+    file.path = path;
+    file.is_available = true;
+    file.reason = note;
+    if (find_tool("qpdf")) {
+      const std::optional<size_t> pages = page_count(path);
+      if (!pages) {
+        files_[id] = failed(path, "qpdf cannot read the file the writer made");
+        return;
+      }
+      file.pages = *pages;
+    }
+    files_[id] = file;
+  }
+
+  void make_originals() {
+    // LilyPond: one run for every score, two engraving processes at a time.
+    std::vector<const corpus_entry *> scores;
+    std::vector<std::string> score_args = {"-s", "-djob-count=2"};
+    for (const corpus_entry &entry : entries) {
+      if (entry.made_by != writer::lilypond) continue;
+      scores.push_back(&entry);
+      score_args.push_back(source_of(entry).path);
+    }
+    const bool has_lilypond = find_tool("lilypond").has_value();
+    // It writes each score's PDF file (and its logs) in the directory it runs in.
+    const tool_result engraved =
+        has_lilypond ? run("lilypond", score_args, root_ + "/sources") : tool_result{};
+    for (const corpus_entry *entry : scores) {
+      const std::string engraved_path =
+          root_ + "/sources/" + fs::path(entry->source).stem().string() + ".pdf";
+      const std::string target = root_ + "/original/" + entry->name + ".pdf";
+      if (!has_lilypond) {
+        files_[original_id(entry->name)] = missing(target, "lilypond is not installed");
+        continue;
+      }
+      if (fs::exists(engraved_path)) fs::rename(engraved_path, target);
+      record_original(*entry, target, engraved, "");
+    }
+
+    for (const corpus_entry &entry : entries) {
+      const std::string target = root_ + "/original/" + entry.name + ".pdf";
+      if (entry.made_by == writer::ghostscript) {
+        if (!find_tool("ps2pdf")) {
+          files_[original_id(entry.name)] = missing(target, "ps2pdf is not installed");
+          continue;
+        }
+        const tool_result result =
+            run("ps2pdf", {"-dCompatibilityLevel=1.3", source_of(entry).path, target}, root_);
+        record_original(entry, target, result, "");
+      } else if (entry.made_by == writer::groff) {
+        if (!find_tool("groff")) {
+          files_[original_id(entry.name)] = missing(target, "groff is not installed");
+          continue;
+        }
+        const entry_source source = source_of(entry);
+        const std::string roff = root_ + "/sources/" + entry.name + ".man";
+        try {
+          quire_test::write_binary_file(roff, read_manual_page(source.path));
+        } catch (const std::exception &error) {
+          files_[original_id(entry.name)] = failed(target, error.what());
+          continue;
+        }
+        const tool_result result =
+            run("groff", {"-t", "-man", "-Tpdf", "-dpaper=a4", "-P-pa4", roff}, root_);
+        if (result.exit_status == 0) quire_test::write_binary_file(target, result.output);
+        record_original(entry, target, result, source.note);
+      }
+    }
+  }
+
+  void normalise(const corpus_entry &entry) {
+    const std::string id = profile_id(entry.name);
+    const std::string target = root_ + "/profile/" + entry.name + ".pdf";
+    const corpus_file &original = files_[original_id(entry.name)];
+    if (!original.is_available) {
+      files_[id] =
+          original.is_failure ? failed(target, original.reason) : missing(target, original.reason);
+      return;
+    }
+    if (!find_tool("qpdf")) {
+      files_[id] = missing(target, "qpdf is not installed");
+      return;
+    }
+    const tool_result result =
+        run("qpdf",
+            {"--object-streams=disable", "--coalesce-contents", "--compress-streams=y",
+             "--decode-level=generalized", "--recompress-flate", original.path, target},
+            root_);
+    if ((result.exit_status != 0 && result.exit_status != 3) || !fs::exists(target)) {
+      files_[id] = failed(target, "qpdf could not normalise the file: " + result.errors);
+      return;
+    }
+    try {
+      const std::vector<std::string> problems = profile_problems(target);
+      if (!problems.empty()) {
+        std::string text = "the normalised file lies outside the profile:";
+        for (const std::string &problem : problems) text += " " + problem + ";";
+        files_[id] = failed(target, text);
+        return;
+      }
+    } catch (const std::exception &error) {
+      files_[id] = failed(target, std::string("cannot read the normalised file: ") + error.what());
+      return;
+    }
+    corpus_file file;
+    file.path = target;
+    file.is_available = true;
+    file.reason = original.reason;
+    file.pages = page_count(target).value_or(0);
+    files_[id] = file;
+  }
+
+  void derive(const refusal_case_file &derived) {
+    const std::string id = refusal_id(derived);
+    const std::string target = root_ + "/derived/" + derived.name() + ".pdf";
+    const corpus_file &base = files_[profile_id(derived.base)];
+    if (!base.is_available) {
+      files_[id] = base.is_failure ? failed(target, base.reason) : missing(target, base.reason);
+      return;
+    }
+    tool_result result;
+    std::vector<std::string> check_options;
+    switch (derived.kind) {
+      case derivation::linearized:
+        result = run("qpdf", {"--linearize", base.path, target}, root_);
+        break;
+      case derivation::encrypted:
+        result = run("qpdf", {"--encrypt", "user", "owner", "256", "--", base.path, target}, root_);
+        check_options = {"--password=user"};
+        break;
+      case derivation::xref_streams:
+        result = run("qpdf", {"--object-streams=generate", base.path, target}, root_);
+        break;
+      case derivation::incremental_update:
+        try {
+          quire_test::write_binary_file(
+              target, append_incremental_update(quire_test::read_binary_file(base.path)));
+          result.exit_status = 0;
+        } catch (const std::exception &error) {
+          result.exit_status = 1;
+          result.errors = error.what();
+        }
+        break;
+      case derivation::original:
+        return;
+    }
+    if (result.exit_status != 0 || !fs::exists(target)) {
+      files_[id] = failed(target, "could not derive the file: " + result.errors);
+      return;
+    }
+    if (const std::string problem = shape_problem(derived.kind, target); !problem.empty()) {
+      files_[id] = failed(target, problem);
+      return;
+    }
+    // The derived file must be sound for qpdf, so that a refusal is ours alone.
+    std::vector<std::string> check_args = check_options;
+    check_args.push_back("--check");
+    check_args.push_back(target);
+    const tool_result check = run("qpdf", check_args, root_);
+    if (check.exit_status != 0) {
+      files_[id] = failed(target, "qpdf --check fails on the derived file: " + check.output);
+      return;
+    }
+    corpus_file file;
+    file.path = target;
+    file.is_available = true;
+    file.pages = page_count(target, check_options).value_or(0);
+    files_[id] = file;
+  }
+
+  std::string root_;
+  manifest files_;
+  std::string log_;
+};
+
+// Holds the lock that every test process takes while it builds or checks the
+// corpus.
+class corpus_lock {
+ public:
+  explicit corpus_lock(const std::string &path)
+      : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (descriptor_ < 0 || flock(descriptor_, LOCK_EX) != 0) {
+      throw std::runtime_error("cannot lock " + path);
+    }
+  }
+  ~corpus_lock() {
+    flock(descriptor_, LOCK_UN);
+    close(descriptor_);
+  }
+  corpus_lock(const corpus_lock &) = delete;
+  corpus_lock &operator=(const corpus_lock &) = delete;
+
+ private:
+  int descriptor_;
+};
+
+const manifest &the_corpus() {
+  static const manifest files = [] {
+    const std::string root = corpus_directory();
+    const corpus_lock lock(root + ".lock");
+    const std::string stamp = corpus_stamp();
+    const std::string stamp_path = root + "/stamp";
+    if (fs::exists(stamp_path) && quire_test::read_binary_file(stamp_path) == stamp) {
+      return read_manifest(root + "/manifest.tsv");
+    }
+    fs::remove_all(root);
+    fs::create_directories(root);
+    corpus_builder builder(root);
+    const manifest built = builder.build();
+    builder.write_log();
+    write_manifest(root + "/manifest.tsv", built);
+    quire_test::write_binary_file(stamp_path, stamp);
+    return built;
+  }();
+  return files;
+}
+
+const corpus_file &file_with_id(const std::string &id) {
+  const manifest &files = the_corpus();
+  const auto found = files.find(id);
+  if (found == files.end()) throw std::runtime_error("the corpus has no file " + id);
+  return found->second;
+}
+
+}  // namespace
+
+const char *writer_name(writer which) {
+  switch (which) {
+    case writer::lilypond:
+      return "LilyPond";
+    case writer::ghostscript:
+      return "Ghostscript";
+    case writer::groff:
+      return "groff";
+  }
+  return "";
+}
+
+const std::vector<corpus_entry> &corpus_entries() {
+  return entries;
+}
+
+const char *derivation_name(derivation kind) {
+  switch (kind) {
+    case derivation::original:
+      return "original";
+    case derivation::linearized:
+      return "linearized";
+    case derivation::encrypted:
+      return "encrypted";
+    case derivation::incremental_update:
+      return "incremental_update";
+    case derivation::xref_streams:
+      return "xref_streams";
+  }
+  return "";
+}
+
+std::string refusal_case_file::name() const {
+  return kind == derivation::original ? base : base + "_" + derivation_name(kind);
+}
+
+const std::vector<refusal_case_file> &refusal_case_files() {
+  static const std::vector<refusal_case_file> files = [] {
+    std::vector<refusal_case_file> list;
+    for (const corpus_entry &entry : entries) list.push_back({entry.name, derivation::original});
+    for (const char *base : derivation_bases) {
+      for (derivation kind : {derivation::linearized, derivation::encrypted,
+                              derivation::incremental_update, derivation::xref_streams}) {
+        list.push_back({base, kind});
+      }
+    }
+    return list;
+  }();
+  return files;
+}
+
+const corpus_file &profile_file(const std::string &name) {
+  entry_named(name);
+  return file_with_id(profile_id(name));
+}
+
+const corpus_file &original_file(const std::string &name) {
+  entry_named(name);
+  return file_with_id(original_id(name));
+}
+
+const corpus_file &refusal_file(const refusal_case_file &file) {
+  return file_with_id(refusal_id(file));
+}
+
+std::string corpus_directory() {
+  return std::string(QUIRE_BINARY_DIR) + "/interop-corpus";
+}
+
+}  // namespace interop
