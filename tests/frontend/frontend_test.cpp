@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixtures.h"
 #include "program_runner.h"
 
 namespace {
@@ -87,17 +88,8 @@ std::vector<std::string> command_line(const program_under_test &program,
   return args;
 }
 
-// Lines as the help prints them: padded to 77 columns, a quotation mark or a
-// backslash counting twice.
-std::string padded_lines(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const std::string &line : lines) {
-    size_t columns = line.size();
-    for (char character : line) columns += (character == '"' || character == '\\') ? 1 : 0;
-    text += line + std::string(columns < 77 ? 77 - columns : 0, ' ') + "\n";
-  }
-  return text;
-}
+// Lines as the help prints them.
+constexpr auto &padded_lines = quire_test::padded_help_lines;
 
 const std::vector<std::string> requirements_note = {
     "REQUIREMENTS:",

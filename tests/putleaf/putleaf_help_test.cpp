@@ -9,15 +9,7 @@
 namespace putleaf_test {
 namespace {
 
-std::string padded(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const std::string &line : lines) {
-    size_t columns = line.size();
-    for (char character : line) columns += (character == '"' || character == '\\') ? 1 : 0;
-    text += line + std::string(columns < 77 ? 77 - columns : 0, ' ') + "\n";
-  }
-  return text;
-}
+constexpr auto &padded = quire_test::padded_help_lines;
 
 TEST_F(putleaf_run, help_holds_the_fixed_blocks_in_order) {
   const quire_test::program_result result = run({"/?"});

@@ -280,42 +280,10 @@ TEST_F(putleaf_run, page_option_without_a_number_is_refused) {
 // Files outside the profile are refused before the output is created; an
 // existing output keeps its contents.
 TEST_F(putleaf_run, refused_inputs_create_no_output) {
-  struct profile_case {
-    std::string name;
-    std::string message;
-    std::string trailer_extra;
-    bool is_linearized;
-  };
-  const std::vector<profile_case> cases = {
-      {"linearized", "ERROR - Unable to process input PDF file because it is linearized.\n", "",
-       true},
-      {"prev",
-       "ERROR - Unable to process PREV key of trailer dictionary.\nPDF files with more than one "
-       "cross-reference section are not supported by this program.",
-       " /Prev 9", false},
-      {"encrypt",
-       "ERROR - Unable to process ENCRYPT key of trailer dictionary.\nEncrypted PDF files are not "
-       "supported by this program.",
-       " /Encrypt 6 0 R", false},
-  };
-  for (const profile_case &profile : cases) {
+  for (const quire_test::refused_profile_case &profile : quire_test::refused_profile_cases()) {
     SCOPED_TRACE(profile.name);
-    pdf_builder builder;
-    std::vector<uint32_t> order;
-    if (profile.is_linearized) order.push_back(builder.add_object("<< /Linearized 1 /L 900 >>"));
-    const uint32_t catalog = builder.add_object("");
-    const uint32_t pages = builder.add_object("");
-    const uint32_t stream = builder.add_stream(flate_compress(score_page_content(0)));
-    const uint32_t page =
-        builder.add_object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
-                           std::to_string(stream) + " 0 R >>");
-    builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
-    builder.set_object(pages,
-                       "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-    builder.set_root(catalog);
-    builder.set_file_order(order);
-    builder.set_trailer_extra(profile.trailer_extra);
-    const std::string input = builder.build();
+    const std::string input =
+        quire_test::build_refused_profile_input(profile, flate_compress(score_page_content(0)));
     write("in.pdf", input);
     write("in1.dat", "1 w");
     std::filesystem::remove(path("out.pdf"));

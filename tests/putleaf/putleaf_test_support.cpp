@@ -1,5 +1,7 @@
 #include "putleaf_test_support.h"
 
+#include <filesystem>
+
 namespace putleaf_test {
 
 void putleaf_run::expect_replaced(const std::string &input, const std::string &output,

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "pdf_builder.h"
 #include "pdf_checks.h"
+#include "program_fixtures.h"
 #include "program_runner.h"
 #include "score_content.h"
 
@@ -43,29 +43,15 @@ inline const std::string nothing_modified = "No pages have been modified.\n";
 
 using quire_test::score_page_content;
 
-class putleaf_run : public testing::Test {
+class putleaf_run : public quire_test::program_folder_test {
  protected:
-  quire_test::program_result run(const std::vector<std::string> &args) {
-    return quire_test::run_program(QUIRE_PUTLEAF_PATH, args, directory_.path());
-  }
-  std::string path(const std::string &name) const { return directory_.file(name); }
-  void write(const std::string &name, const std::string &bytes) const {
-    quire_test::write_binary_file(path(name), bytes);
-  }
-  std::string read(const std::string &name) const {
-    return quire_test::read_binary_file(path(name));
-  }
-  bool exists(const std::string &name) const {
-    return std::filesystem::exists(std::filesystem::symlink_status(path(name)));
-  }
+  putleaf_run() : program_folder_test(QUIRE_PUTLEAF_PATH, "quire_putleaf") {}
 
   // The output is the input with exactly these content stream objects (by
   // object number) replaced by the deflated data, a cross-reference table whose
   // every entry points at its object, and a file that qpdf accepts.
   void expect_replaced(const std::string &input, const std::string &output,
                        const std::map<uint32_t, std::string> &new_data) const;
-
-  quire_test::temporary_directory directory_{"quire_putleaf"};
 };
 
 }  // namespace putleaf_test

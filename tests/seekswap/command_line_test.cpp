@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf_builder.h"
+#include "program_fixtures.h"
 #include "seekswap_run.h"
 
 namespace seekswap_test {
@@ -17,19 +18,11 @@ const fixture_pdf &two_page_fixture() {
   return fixture;
 }
 
-// A help line as printed: padded to 77 columns, a quotation mark or a
-// backslash counting twice.
+// Help lines as printed.
 std::string help_line(const std::string &text) {
-  size_t columns = 0;
-  for (char character : text) columns += (character == '"' || character == '\\') ? 2 : 1;
-  return text + std::string(columns < 77 ? 77 - columns : 0, ' ') + "\n";
+  return quire_test::padded_help_lines({text});
 }
-
-std::string help_block(const std::vector<std::string> &lines) {
-  std::string block;
-  for (const std::string &text : lines) block += help_line(text);
-  return block;
-}
+constexpr auto &help_block = quire_test::padded_help_lines;
 
 const std::vector<std::string> usage_lines = {
     "USAGE:",

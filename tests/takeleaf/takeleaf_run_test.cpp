@@ -11,6 +11,7 @@
 
 #include "pdf_builder.h"
 #include "pdf_checks.h"
+#include "program_fixtures.h"
 #include "program_runner.h"
 #include "score_content.h"
 
@@ -56,22 +57,9 @@ std::string document_with_stream(const std::string &encoded_data, const std::str
   return builder.build();
 }
 
-class takeleaf_run : public testing::Test {
+class takeleaf_run : public quire_test::program_folder_test {
  protected:
-  program_result run(const std::vector<std::string> &args) {
-    return quire_test::run_program(QUIRE_TAKELEAF_PATH, args, directory_.path());
-  }
-  std::string path(const std::string &name) const { return directory_.file(name); }
-  void write(const std::string &name, const std::string &bytes) const {
-    quire_test::write_binary_file(path(name), bytes);
-  }
-  std::string read(const std::string &name) const {
-    return quire_test::read_binary_file(path(name));
-  }
-  bool exists(const std::string &name) const {
-    return std::filesystem::exists(std::filesystem::symlink_status(path(name)));
-  }
-  quire_test::temporary_directory directory_{"quire_takeleaf"};
+  takeleaf_run() : program_folder_test(QUIRE_TAKELEAF_PATH, "quire_takeleaf") {}
 };
 
 // Pages in page order, whatever the order of their streams in the file; an
@@ -162,42 +150,9 @@ TEST_F(takeleaf_run, stream_with_another_filter_is_refused) {
 }
 
 TEST_F(takeleaf_run, refused_inputs_write_no_data_file) {
-  struct profile_case {
-    std::string name;
-    std::string message;
-    std::string trailer_extra;
-    bool is_linearized;
-  };
-  const std::vector<profile_case> cases = {
-      {"linearized", "ERROR - Unable to process input PDF file because it is linearized.\n", "",
-       true},
-      {"prev",
-       "ERROR - Unable to process PREV key of trailer dictionary.\nPDF files with more than one "
-       "cross-reference section are not supported by this program.",
-       " /Prev 9", false},
-      {"encrypt",
-       "ERROR - Unable to process ENCRYPT key of trailer dictionary.\nEncrypted PDF files are not "
-       "supported by this program.",
-       " /Encrypt 6 0 R", false},
-  };
-  for (const profile_case &profile : cases) {
+  for (const quire_test::refused_profile_case &profile : quire_test::refused_profile_cases()) {
     SCOPED_TRACE(profile.name);
-    pdf_builder builder;
-    std::vector<uint32_t> order;
-    if (profile.is_linearized) order.push_back(builder.add_object("<< /Linearized 1 /L 900 >>"));
-    const uint32_t catalog = builder.add_object("");
-    const uint32_t pages = builder.add_object("");
-    const uint32_t stream = builder.add_stream(flate_compress("0 w"));
-    const uint32_t page =
-        builder.add_object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
-                           std::to_string(stream) + " 0 R >>");
-    builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
-    builder.set_object(pages,
-                       "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-    builder.set_root(catalog);
-    builder.set_file_order(order);
-    builder.set_trailer_extra(profile.trailer_extra);
-    write("in.pdf", builder.build());
+    write("in.pdf", quire_test::build_refused_profile_input(profile, flate_compress("0 w")));
 
     const program_result result = run({"in.pdf"});
     EXPECT_EQ(result.output, banner + searching("in.pdf") + profile.message);

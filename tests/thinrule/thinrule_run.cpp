@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
+
+#include "pdf_checks.h"
 
 namespace thinrule_test {
 
@@ -42,18 +43,10 @@ namespace {
 
 // qpdf as found on the PATH (the program runner takes a full path).
 std::string qpdf_path() {
-  const char *path_variable = std::getenv("PATH");
-  std::string directories = path_variable != nullptr ? path_variable : "/usr/bin";
-  size_t start = 0;
-  while (start <= directories.size()) {
-    size_t end = directories.find(':', start);
-    if (end == std::string::npos) end = directories.size();
-    const std::filesystem::path candidate =
-        std::filesystem::path(directories.substr(start, end - start)) / "qpdf";
-    if (std::filesystem::exists(candidate)) return candidate.string();
-    start = end + 1;
-  }
-  throw std::runtime_error("qpdf not found (scripts/install-deps.sh installs it)");
+  const std::string path = quire_test::find_on_path("qpdf");
+  if (path.empty())
+    throw std::runtime_error("qpdf not found (scripts/install-deps.sh installs it)");
+  return path;
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ bool is_option_text(const char *parameter) {
   return parameter[0] == '/' || parameter[0] == '-';
 }
 
-char to_upper_ascii(char character) {
-  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
 const char *file_name_of(const file_information &file) {
   return reinterpret_cast<const char *>(file.file_name_buffer_information.p_data);
 }
@@ -59,6 +54,11 @@ int32_t print_unrecognized_parameter(const char *parameter) {
   return 0;
 }
 
+char to_upper_ascii(char character) {
+  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
 int32_t get_page_number_option_value(const char *option_value, uint32_t *p_selected_page_number) {
   if (option_value[0] == '\0') {
     printf("ERROR - Page number missing after option /p.\n");
@@ -66,6 +66,18 @@ int32_t get_page_number_option_value(const char *option_value, uint32_t *p_selec
   }
   *p_selected_page_number = static_cast<uint32_t>(read_decimal_int32(option_value));
   return 1;
+}
+
+int32_t set_default_page_option(command_line_option *p_command_line_option) {
+  p_command_line_option->selected_page_number = 0;
+  return 1;
+}
+
+int32_t handle_page_option_letter(char option_letter, const char *parameter,
+                                  const char *option_value,
+                                  command_line_option *p_command_line_option) {
+  if (option_letter != 'P') return print_unrecognized_parameter(parameter);
+  return get_page_number_option_value(option_value, &p_command_line_option->selected_page_number);
 }
 
 int32_t copy_file_name_to_record(file_information *p_file_information, const char *file_name) {

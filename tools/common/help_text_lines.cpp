@@ -57,20 +57,7 @@ static_assert(are_help_lines_within_width(requirements_heading_lines));
 static_assert(are_help_lines_within_width(common_requirement_lines));
 static_assert(are_help_lines_within_width(closing_lines));
 
-}  // namespace
-
-int32_t print_help_line(std::string_view line) {
-  const std::size_t columns = count_help_line_columns(line);
-  const int padding = columns < help_line_width ? static_cast<int>(help_line_width - columns) : 0;
-  printf("%.*s%*s\n", static_cast<int>(line.size()), line.data(), padding, "");
-  return 1;
-}
-
-int32_t print_help_lines(std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) print_help_line(line);
-  return 1;
-}
-
+// The last item of SUGGESTIONS: how to display this help, with the program's name.
 int32_t print_help_display_item(void) {
   char line[help_line_width + 1];
   snprintf(line, sizeof line,
@@ -85,6 +72,8 @@ int32_t print_help_display_item(void) {
   return 1;
 }
 
+// "REQUIREMENTS:" with its note and items; `program_item_lines` (each item
+// followed by a blank line) come before the common items.
 int32_t print_help_requirements(std::span<const std::string_view> program_item_lines) {
   print_help_lines(requirements_heading_lines);
   if (!program_item_lines.empty()) {
@@ -95,7 +84,26 @@ int32_t print_help_requirements(std::span<const std::string_view> program_item_l
   return 1;
 }
 
-int32_t print_help_closing_sections(void) {
+}  // namespace
+
+int32_t print_help_line(std::string_view line) {
+  const std::size_t columns = count_help_line_columns(line);
+  const int padding = columns < help_line_width ? static_cast<int>(help_line_width - columns) : 0;
+  printf("%.*s%*s\n", static_cast<int>(line.size()), line.data(), padding, "");
+  return 1;
+}
+
+int32_t print_help_lines(std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) print_help_line(line);
+  return 1;
+}
+
+int32_t print_help_text(std::span<const std::string_view> program_lines,
+                        std::span<const std::string_view> program_requirement_lines) {
+  print_help_lines(program_lines);
+  print_help_display_item();
+  print_help_line("");
+  print_help_requirements(program_requirement_lines);
   print_help_lines(closing_lines);
   return 1;
 }

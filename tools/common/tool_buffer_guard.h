@@ -1,6 +1,6 @@
-// Small helpers for the buffers that the framework and the programs hold
-// themselves: naming a record before a routine fills it, and freeing it on
-// every path out of a scope.
+// Small helpers for the records that the framework and the programs hold
+// themselves: naming a buffer before a routine fills it, and freeing a buffer
+// or an entity on every path out of a scope.
 #ifndef QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
 #define QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
 
@@ -24,6 +24,20 @@ class buffer_release_guard {
 
  private:
   buffer_information &buffer_;
+};
+
+// Frees the entity, if it owns anything, when the scope ends.
+class entity_release_guard {
+ public:
+  explicit entity_release_guard(entity_information &entity) : entity_(entity) {}
+  ~entity_release_guard() {
+    if (entity_.is_initialized == 1) free_entity_information(&entity_);
+  }
+  entity_release_guard(const entity_release_guard &) = delete;
+  entity_release_guard &operator=(const entity_release_guard &) = delete;
+
+ private:
+  entity_information &entity_;
 };
 
 #endif

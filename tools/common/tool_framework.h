@@ -9,7 +9,8 @@
 // The programs that write an edited PDF file (putleaf, seekswap, thinrule) also
 // get common/rewrite/, which supplies process_input_document; a program that
 // writes no PDF file (takeleaf) supplies process_input_document itself and has
-// no per-page edit step.
+// no per-page edit step. The programs that edit the inflated data of a page's
+// own stream (seekswap, thinrule) build their edit step on stream_edit.h.
 //
 // The entry point (`main`) is here. It prints the banner, names the records'
 // buffers, calls the program's `init_command_line_option` and
@@ -36,7 +37,9 @@
 //      `return print_unrecognized_parameter(parameter);` for letters it does
 //      not know. Stops at the first failure. Numbers are read with
 //      read_decimal_int32; get_page_number_option_value is the whole "/pnnn"
-//      of the programs that refuse an empty value.
+//      of the programs that refuse an empty value, and a program whose only
+//      option is that one takes set_default_page_option and
+//      handle_page_option_letter as its defaults and letter handler.
 //   5. copy_file_names(argument_count, argument_texts, p_input, p_output): the
 //      second-to-last parameter into the input record's name buffer, the last
 //      into the output record's (copy_file_name_to_record for one name).
@@ -56,8 +59,9 @@
 // The help text: print_help_lines() prints lines padded to the help width
 // (77 columns, a quotation mark or a backslash counting as two), one formatted
 // output call per line; `static_assert(are_help_lines_within_width(lines))` checks a
-// table at compile time. print_help_display_item(), print_help_requirements()
-// and print_help_closing_sections() print the parts that all programs share.
+// table at compile time. print_help_text() prints a program's own lines, from
+// "PURPOSE:" up to its last item of "SUGGESTIONS:", inside the parts that all
+// programs share.
 #ifndef QUIRE_TOOLS_TOOL_FRAMEWORK_H
 #define QUIRE_TOOLS_TOOL_FRAMEWORK_H
 
@@ -145,6 +149,8 @@ int32_t examine_options(int32_t argument_count, char *argument_texts[],
                         command_line_option *p_command_line_option);
 // Prints "ERROR - Unrecognized command-line parameter [%s].\n"; returns 0.
 int32_t print_unrecognized_parameter(const char *parameter);
+// The letter in upper case when it is an ASCII lower-case letter, else unchanged.
+char to_upper_ascii(char character);
 
 int32_t copy_file_name_to_record(file_information *p_file_information, const char *file_name);
 int32_t copy_file_names(int32_t argument_count, char *argument_texts[],
@@ -167,6 +173,13 @@ int32_t read_decimal_int32(const char *text);
 // when nnn is empty, else the number read by read_decimal_int32 and held as
 // unsigned (a negative number selects no page).
 int32_t get_page_number_option_value(const char *option_value, uint32_t *p_selected_page_number);
+
+// For the programs whose only option is "/pnnn": the default, every page, and
+// the letter handler, which knows P alone.
+int32_t set_default_page_option(command_line_option *p_command_line_option);
+int32_t handle_page_option_letter(char option_letter, const char *parameter,
+                                  const char *option_value,
+                                  command_line_option *p_command_line_option);
 
 struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only
@@ -204,22 +217,16 @@ constexpr bool are_help_lines_within_width(const std::string_view (&lines)[line_
   return true;
 }
 
-// The same test under the name the first programs used.
-template <std::size_t line_count>
-constexpr bool do_help_lines_fit(const std::string_view (&lines)[line_count]) {
-  return are_help_lines_within_width(lines);
-}
-
 // One line, padded with blanks to the help width, and a line feed.
 int32_t print_help_line(std::string_view line);
 int32_t print_help_lines(std::span<const std::string_view> lines);
-// The last item of SUGGESTIONS: how to display this help, with the program's name.
-int32_t print_help_display_item(void);
-// "REQUIREMENTS:" with its note and items; `program_item_lines` (each item
-// followed by a blank line) come before the common items.
-int32_t print_help_requirements(std::span<const std::string_view> program_item_lines);
-// "ADDITIONAL INFORMATION:" and the terms of use, the end of every help text.
-int32_t print_help_closing_sections(void);
+// The whole help text: `program_lines` (from "PURPOSE:" up to the program's
+// last item of "SUGGESTIONS:"), the item on how to display this help, with
+// the program's name, "REQUIREMENTS:" with its note and items, in which
+// `program_requirement_lines` (an item of the program's own, if any) come
+// before the common items, and "ADDITIONAL INFORMATION:" with the terms of use.
+int32_t print_help_text(std::span<const std::string_view> program_lines,
+                        std::span<const std::string_view> program_requirement_lines);
 
 // ---------------------------------------------------------------------------
 // Supplied by each program.

@@ -116,10 +116,5 @@ static_assert(are_help_lines_within_width(help_lines), "a help line is wider tha
 }  // namespace
 
 int32_t print_help(void) {
-  print_help_lines(help_lines);
-  print_help_display_item();
-  print_help_line("");
-  print_help_requirements({});
-  print_help_closing_sections();
-  return 1;
+  return print_help_text(help_lines, {});
 }

@@ -6,17 +6,6 @@
 
 namespace {
 
-int32_t set_default_options(command_line_option *p_command_line_option) {
-  p_command_line_option->selected_page_number = 0;
-  return 1;
-}
-
-int32_t handle_option_letter(char option_letter, const char *parameter, const char *option_value,
-                             command_line_option *p_command_line_option) {
-  if (option_letter != 'P') return print_unrecognized_parameter(parameter);
-  return get_page_number_option_value(option_value, &p_command_line_option->selected_page_number);
-}
-
 // The data files end in .dat, so an output of that name could overwrite one.
 int32_t check_output_extension(const pdf_file_information *,
                                const output_pdf_file_information *p_output_file_information) {
@@ -41,15 +30,15 @@ int32_t check_output_extension(const pdf_file_information *,
 
 constexpr command_line_rules putleaf_rules = {
     2,
-    set_default_options,
-    handle_option_letter,
+    set_default_page_option,
+    handle_page_option_letter,
     check_output_extension,
 };
 
 }  // namespace
 
 int32_t init_command_line_option(command_line_option *p_command_line_option) {
-  return set_default_options(p_command_line_option);
+  return set_default_page_option(p_command_line_option);
 }
 
 // The options record owns no buffer.

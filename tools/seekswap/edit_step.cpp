@@ -1,148 +1,17 @@
 // The per-page edit step: the page's content stream object is read, inflated,
 // searched and edited, and deflated again with a matching Length.
-#include <cstdio>
-
 #include "find_and_replace.h"
-#include "tool_buffer_guard.h"
+#include "stream_edit.h"
 #include "tool_framework.h"
-
-namespace {
-
-// Frees the entity, if it owns anything, when the scope ends.
-class entity_release_guard {
- public:
-  explicit entity_release_guard(entity_information &entity) : entity_(entity) {}
-  ~entity_release_guard() {
-    if (entity_.is_initialized == 1) free_entity_information(&entity_);
-  }
-  entity_release_guard(const entity_release_guard &) = delete;
-  entity_release_guard &operator=(const entity_release_guard &) = delete;
-
- private:
-  entity_information &entity_;
-};
-
-// The page keeps its object: the output is a plain copy of the input stream.
-int32_t copy_stream_unchanged(const stream_information *p_input_stream_information,
-                              stream_information *p_output_stream_information) {
-  if (copy_buffer_to_buffer(&p_output_stream_information->dictionary_buffer,
-                            &p_input_stream_information->dictionary_buffer) == 0) {
-    return 0;
-  }
-  if (p_input_stream_information->stream_data_length != 0 &&
-      copy_buffer_to_buffer(&p_output_stream_information->stream_data_buffer,
-                            &p_input_stream_information->stream_data_buffer) == 0) {
-    return 0;
-  }
-  p_output_stream_information->stream_data_length = p_input_stream_information->stream_data_length;
-  return 1;
-}
-
-// The new stream object: the new data deflated (the zlib stream of no data
-// when every byte was deleted), and the input dictionary with its Length set
-// to their size.
-int32_t build_edited_stream(const stream_information *p_input_stream_information,
-                            const buffer_information *p_new_data,
-                            stream_information *p_output_stream_information) {
-  const int32_t is_new_data_empty = p_new_data->is_initialized == 0 ? 1 : 0;
-  if (compress_data(p_new_data, is_new_data_empty,
-                    &p_output_stream_information->stream_data_buffer) == 0) {
-    return 0;
-  }
-  const uint32_t compressed_size = p_output_stream_information->stream_data_buffer.size;
-  entity_information length_entry_value;
-  length_entry_value.is_initialized = 0;
-  length_entry_value.variable_name = "length_entry_value";
-  entity_release_guard length_release(length_entry_value);
-  if (init_unsigned_int_entity_info(&length_entry_value, compressed_size) == 0 ||
-      set_dictionary_entry_value(&p_input_stream_information->dictionary_buffer, "Length",
-                                 &length_entry_value,
-                                 &p_output_stream_information->dictionary_buffer) == 0) {
-    return 0;
-  }
-  p_output_stream_information->stream_data_length = compressed_size;
-  return 1;
-}
-
-int32_t edit_stream(const stream_information *p_input_stream_information, uint32_t page_number,
-                    const command_line_option *p_command_line_option,
-                    int32_t *p_is_stream_object_unchanged,
-                    stream_information *p_output_stream_information) {
-  // A stream without data has nothing to search.
-  if (p_input_stream_information->stream_data_length == 0) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
-  }
-
-  int32_t is_flate_decode = 0;
-  if (is_stream_filter_flate_decode(&p_input_stream_information->dictionary_buffer,
-                                    &is_flate_decode) == 0) {
-    return 0;
-  }
-  if (is_flate_decode == 0) {
-    std::printf(
-        "ERROR - Filter entry of stream dictionary is not equal to FlateDecode (and is not "
-        "supported by this program) in edit_stream_object_for_page.\n");
-    return 0;
-  }
-
-  buffer_information uncompressed_stream_data_buffer;
-  name_buffer(uncompressed_stream_data_buffer, "uncompressed_stream_data_buffer");
-  buffer_release_guard uncompressed_release(uncompressed_stream_data_buffer);
-  int32_t is_uncompressed_data_empty = 0;
-  if (uncompress_data(&p_input_stream_information->stream_data_buffer, &is_uncompressed_data_empty,
-                      &uncompressed_stream_data_buffer) == 0) {
-    return 0;
-  }
-
-  int32_t is_data_unchanged = 1;
-  buffer_information new_uncompressed_strm_data_buff;
-  name_buffer(new_uncompressed_strm_data_buff, "new_uncompressed_strm_data_buff");
-  buffer_release_guard new_data_release(new_uncompressed_strm_data_buff);
-  if (is_uncompressed_data_empty == 0 &&
-      find_and_replace_stream_data(&uncompressed_stream_data_buffer, page_number,
-                                   p_command_line_option, &is_data_unchanged,
-                                   &new_uncompressed_strm_data_buff) == 0) {
-    return 0;
-  }
-
-  if (is_data_unchanged == 1) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
-  }
-  if (build_edited_stream(p_input_stream_information, &new_uncompressed_strm_data_buff,
-                          p_output_stream_information) == 0) {
-    return 0;
-  }
-  *p_is_stream_object_unchanged = 0;
-  return 1;
-}
-
-}  // namespace
 
 int32_t edit_stream_object_for_page(const stream_information *p_input_stream_information,
                                     uint32_t page_number,
                                     const command_line_option *p_command_line_option,
                                     int32_t *p_is_stream_object_unchanged,
                                     stream_information *p_output_stream_information) {
-  name_buffer(p_output_stream_information->dictionary_buffer,
-              "p_output_stream_information -> dictionary_buffer");
-  name_buffer(p_output_stream_information->stream_data_buffer,
-              "p_output_stream_information -> stream_data_buffer");
-  p_output_stream_information->stream_data_length = 0;
-
-  if (edit_stream(p_input_stream_information, page_number, p_command_line_option,
-                  p_is_stream_object_unchanged, p_output_stream_information) == 0) {
-    free_stream_information(p_output_stream_information);
-    return 0;
-  }
-  return 1;
+  return edit_inflated_stream_data(p_input_stream_information, page_number, p_command_line_option,
+                                   p_is_stream_object_unchanged, p_output_stream_information,
+                                   find_and_replace_stream_data, "edit_stream_object_for_page");
 }
 
 int32_t run_page_edit_step(pdf_file_information *p_input_file_information,

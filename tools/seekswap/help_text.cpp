@@ -120,15 +120,10 @@ constexpr std::string_view help_lines[] = {
 };
 // clang-format on
 
-static_assert(do_help_lines_fit(help_lines), "a help line is wider than the help text");
+static_assert(are_help_lines_within_width(help_lines), "a help line is wider than the help text");
 
 }  // namespace
 
 int32_t print_help(void) {
-  print_help_lines(help_lines);
-  print_help_display_item();
-  print_help_line("");
-  print_help_requirements({});
-  print_help_closing_sections();
-  return 1;
+  return print_help_text(help_lines, {});
 }

@@ -16,11 +16,6 @@ uint32_t text_length(const char *text) {
   return static_cast<uint32_t>(std::strlen(text));
 }
 
-char to_upper_ascii(char character) {
-  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
 bool is_find_option_accepted(const command_line_option *p_command_line_option) {
   return p_command_line_option->search_data_buffer_info.is_initialized == 1;
 }

@@ -3,28 +3,17 @@
 
 namespace {
 
-int32_t set_default_options(command_line_option *p_command_line_option) {
-  p_command_line_option->selected_page_number = 0;
-  return 1;
-}
-
-int32_t handle_option_letter(char option_letter, const char *parameter, const char *option_value,
-                             command_line_option *p_command_line_option) {
-  if (option_letter != 'P') return print_unrecognized_parameter(parameter);
-  return get_page_number_option_value(option_value, &p_command_line_option->selected_page_number);
-}
-
 constexpr command_line_rules takeleaf_rules = {
     1,
-    set_default_options,
-    handle_option_letter,
+    set_default_page_option,
+    handle_page_option_letter,
     nullptr,
 };
 
 }  // namespace
 
 int32_t init_command_line_option(command_line_option *p_command_line_option) {
-  return set_default_options(p_command_line_option);
+  return set_default_page_option(p_command_line_option);
 }
 
 // The options record owns no buffer.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "page_data_file_name.h"
+#include "stream_edit.h"
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
 
@@ -38,16 +39,8 @@ int32_t extract_page_data_for_page(pdf_file_information *p_input_file_informatio
     return 0;
   }
   if (stream_information_record.stream_data_length == 0) return 1;
-
-  int32_t is_flate_decode = 0;
-  if (is_stream_filter_flate_decode(&stream_information_record.dictionary_buffer,
-                                    &is_flate_decode) == 0) {
-    return 0;
-  }
-  if (is_flate_decode == 0) {
-    printf(
-        "ERROR - Filter entry of stream dictionary is not equal to FlateDecode (and is not "
-        "supported by this program) in extract_page_data_for_page.\n");
+  if (check_flate_decode_filter(&stream_information_record.dictionary_buffer,
+                                "extract_page_data_for_page") == 0) {
     return 0;
   }
   int32_t is_uncompressed_data_empty = 0;

@@ -95,7 +95,7 @@ int32_t is_final_barline(const buffer_information *p_buffer, const unsigned char
     token.is_initialized = 0;
     token.variable_name = step.variable_name;
     if (get_entity_from_buffer(p_buffer, q, &token, &q) == 0) return 0;
-    thinrule::entity_release_guard token_release(token);
+    entity_release_guard token_release(token);
 
     bool is_expected_kind;
     if (step.kind == token_kind::number) {

@@ -138,10 +138,5 @@ static_assert(are_help_lines_within_width(requirement_lines),
 }  // namespace
 
 int32_t print_help(void) {
-  print_help_lines(help_lines);
-  print_help_display_item();
-  print_help_line("");
-  print_help_requirements(requirement_lines);
-  print_help_closing_sections();
-  return 1;
+  return print_help_text(help_lines, requirement_lines);
 }

@@ -54,13 +54,7 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
           static_cast<uint32_t>(read_decimal_int32(value));
       return 1;
     case 'P':
-      if (is_value_empty) {
-        printf("ERROR - Page number missing after option /p.\n");
-        return 0;
-      }
-      p_command_line_option->selected_page_number =
-          static_cast<uint32_t>(read_decimal_int32(value));
-      return 1;
+      return get_page_number_option_value(value, &p_command_line_option->selected_page_number);
     case 'W':
       if (is_value_empty) {
         printf("ERROR - Width missing after option /w.\n");

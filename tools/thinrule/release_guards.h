@@ -1,5 +1,6 @@
-// Scope guards for the records that thinrule's routines fill: an out-buffer
-// that is released unless the routine succeeds, and a parsed token.
+// The scope guard for the buffers that thinrule's routines fill for their
+// callers: an out-buffer that is released unless the routine succeeds. The
+// guards that always release (buffers, parsed tokens) are the framework's.
 #ifndef QUIRE_THINRULE_RELEASE_GUARDS_H
 #define QUIRE_THINRULE_RELEASE_GUARDS_H
 
@@ -23,20 +24,6 @@ class out_buffer_guard {
 
  private:
   buffer_information *p_buffer_;
-};
-
-// Releases an entity record when the scope ends.
-class entity_release_guard {
- public:
-  explicit entity_release_guard(entity_information &entity) noexcept : p_entity_(&entity) {}
-  ~entity_release_guard() {
-    if (p_entity_->is_initialized == 1) free_entity_information(p_entity_);
-  }
-  entity_release_guard(const entity_release_guard &) = delete;
-  entity_release_guard &operator=(const entity_release_guard &) = delete;
-
- private:
-  entity_information *p_entity_;
 };
 
 }  // namespace thinrule
