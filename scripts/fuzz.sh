@@ -24,9 +24,9 @@ for target in "$build_dir"/fuzz_*; do
   work=$(mktemp -d)
   # The committed seeds stay untouched; new inputs go to a scratch folder.
   if [ "$minutes" -gt 0 ]; then
-    "$target" -max_total_time=$((minutes * 60)) -max_len=65536 -timeout=10 "$work" "$corpus"
+    "$target" -max_total_time=$((minutes * 60)) -max_len=65536 -timeout=10 -artifact_prefix="$work/" "$work" "$corpus"
   else
-    "$target" -seed=1 -runs="$runs" -max_len=65536 -timeout=10 "$work" "$corpus" 2>&1 | tail -n 3
+    "$target" -seed=1 -runs="$runs" -max_len=65536 -timeout=10 -artifact_prefix="$work/" "$work" "$corpus" 2>&1 | tail -n 3
   fi
   rm -rf "$work"
 done

@@ -1,0 +1,216 @@
+// Allocation failure injection: in a library built with
+// QUIRE_ALLOCATION_FAILURE_INJECTION, QUIRE_FAIL_ALLOCATION=k makes the k-th
+// buffer allocation or growth of a process fail. For each program and a
+// small multi-page fixture, one clean run counts the allocations N; then the
+// program runs once for every k from 1 to N, and each of those runs must end
+// by itself with exit status 1 and an "ERROR - " message, print no leak
+// warning (every block that was obtained was given back) and leave its input
+// file as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../robustness/guarded_run.h"
+#include "pdf_builder.h"
+#include "program_runner.h"
+
+namespace {
+
+// One program with the options and files of a run that edits (takeleaf:
+// extracts) every page.
+struct injected_run {
+  std::string name;  // for test names
+  std::string path;  // empty when the program is not built
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;  // written into the run's folder besides in.pdf
+};
+
+// A page of a score: a 0.12 w line for seekswap, a final barline for thinrule.
+std::string score_page(int variant) {
+  const std::string x = std::to_string(500 + variant);
+  return "q\n0.12 w\n72 700 m 540 700 l S\n1 J 1 j 0.12 w\n" + x + ".12 700.08 m\n" + x +
+         ".12 650.4 l\nS\n0 J 0 j 2.5 w\n" + std::to_string(504 + variant) + ".5 700.08 m\n" +
+         std::to_string(504 + variant) + ".5 650.4 l\nS\nQ\n";
+}
+
+// Three pages, the second without a content stream, the streams in the file
+// in the order page 3, page 1.
+std::string fixture_pdf() {
+  quire_test::score_options options;
+  options.stream_file_order = {2, 0};
+  return quire_test::make_score_pdf({score_page(1), std::nullopt, score_page(3)}, options);
+}
+
+std::string program_path([[maybe_unused]] const std::string &name) {
+#ifdef QUIRE_PUTLEAF_PATH
+  if (name == "putleaf") return QUIRE_PUTLEAF_PATH;
+#endif
+#ifdef QUIRE_SEEKSWAP_PATH
+  if (name == "seekswap") return QUIRE_SEEKSWAP_PATH;
+#endif
+#ifdef QUIRE_THINRULE_PATH
+  if (name == "thinrule") return QUIRE_THINRULE_PATH;
+#endif
+#ifdef QUIRE_TAKELEAF_PATH
+  if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
+#endif
+  return "";
+}
+
+const std::vector<injected_run> &injected_runs() {
+  static const std::vector<injected_run> runs = {
+      {"putleaf",
+       program_path("putleaf"),
+       {"in.pdf", "out.pdf"},
+       {{"in1.dat", score_page(11)}, {"in3.dat", score_page(13)}}},
+      {"putleaf_one_page",
+       program_path("putleaf"),
+       {"/p3", "in.pdf", "out.pdf"},
+       {{"in3.dat", score_page(13)}}},
+      {"seekswap_strings",
+       program_path("seekswap"),
+       {"/fs0.12 w", "/rs0.72 w", "in.pdf", "out.pdf"},
+       {}},
+      {"seekswap_files",
+       program_path("seekswap"),
+       {"/fffind.dat", "/rfreplace.dat", "/o2", "in.pdf", "out.pdf"},
+       {{"find.dat", "0.12 w"}, {"replace.dat", "0.5 w\n0.72 w"}}},
+      {"seekswap_deleting",
+       program_path("seekswap"),
+       {"/fs0.12 w\n", "/rn", "in.pdf", "out.pdf"},
+       {}},
+      {"thinrule", program_path("thinrule"), {"in.pdf", "out.pdf"}, {}},
+      {"thinrule_width_and_shift",
+       program_path("thinrule"),
+       {"/w0.54", "/h-0.03", "/p1", "in.pdf", "out.pdf"},
+       {}},
+      {"takeleaf", program_path("takeleaf"), {"in.pdf"}, {}},
+  };
+  return runs;
+}
+
+void PrintTo(const injected_run &run, std::ostream *p_stream) {
+  *p_stream << run.name;
+}
+
+// The runs for every k are split into this many test cases per program, so
+// that ctest can spread them over the cores.
+constexpr int number_of_shares = 2;
+
+class allocation_failure : public testing::TestWithParam<std::tuple<injected_run, int>> {
+ protected:
+  void SetUp() override {
+#ifndef QUIRE_ALLOCATION_FAILURE_INJECTION
+    GTEST_SKIP() << "the library is built without allocation failure injection";
+#endif
+    if (std::get<0>(GetParam()).path.empty()) GTEST_SKIP() << "the program is not built";
+  }
+
+  // A folder with in.pdf and the run's files.
+  void prepare(const quire_test::temporary_directory &folder, const std::string &input) const {
+    quire_test::write_binary_file(folder.file("in.pdf"), input);
+    for (const auto &[name, bytes] : std::get<0>(GetParam()).files) {
+      quire_test::write_binary_file(folder.file(name), bytes);
+    }
+  }
+
+  quire_robust::guarded_result run(const quire_test::temporary_directory &folder,
+                                   std::vector<std::string> environment) const {
+    quire_robust::guarded_options options;
+    options.working_dir = folder.path();
+    options.environment = std::move(environment);
+    options.time_limit_seconds = 60;
+    const injected_run &program = std::get<0>(GetParam());
+    return quire_robust::run_guarded(program.path, program.args, options);
+  }
+
+  // The number of allocations a clean run makes.
+  long count_allocations(const std::string &input) const {
+    const quire_test::temporary_directory folder("quire_injection");
+    prepare(folder, input);
+    const std::string count_file = folder.file("allocations.txt");
+    const auto result = run(folder, {"QUIRE_ALLOCATION_COUNT_FILE=" + count_file});
+    EXPECT_TRUE(result.is_exited && result.exit_status == 0)
+        << "the clean run failed (" << result.describe() << "):\n"
+        << result.output;
+    long count = 0;
+    std::ifstream(count_file) >> count;
+    return count;
+  }
+};
+
+TEST_P(allocation_failure, every_allocation_point_fails_cleanly) {
+  const auto &[program, share] = GetParam();
+  const std::string input = fixture_pdf();
+  const long count = count_allocations(input);
+  ASSERT_GT(count, 0) << "no allocation counted: is the count file written?";
+  RecordProperty("allocations", static_cast<int>(count));
+
+  const auto start = std::chrono::steady_clock::now();
+  const quire_test::temporary_directory folder("quire_injection");
+  prepare(folder, input);
+  std::vector<std::string> broken;
+  std::string first_report;
+  long runs = 0;
+  for (long k = 1 + share; k <= count; k += number_of_shares) {
+    ++runs;
+    // The output of the previous run goes; each run starts as the first did.
+    std::filesystem::remove(folder.file("out.pdf"));
+    const std::string count_file = folder.file("allocations.txt");
+    const auto result = run(folder, {"QUIRE_FAIL_ALLOCATION=" + std::to_string(k),
+                                     "QUIRE_ALLOCATION_COUNT_FILE=" + count_file});
+    std::vector<std::string> faults;
+    if (result.is_timed_out) faults.push_back("did not end");
+    if (!result.is_exited && !result.is_timed_out) faults.push_back("ended by a signal");
+    if (result.is_exited && result.exit_status != 1) {
+      faults.push_back("exit status " + std::to_string(result.exit_status));
+    }
+    if (result.output.find("ERROR - ") == std::string::npos) faults.push_back("no error message");
+    if (result.output.find("WARNING - Possible memory leak") != std::string::npos) {
+      faults.push_back("leak warning");
+    }
+    if (quire_test::read_binary_file(folder.file("in.pdf")) != input) {
+      faults.push_back("input changed");
+      prepare(folder, input);
+    }
+    long reached = 0;
+    std::ifstream(count_file) >> reached;
+    if (result.is_exited && reached < k) faults.push_back("allocation never reached");
+    if (faults.empty()) continue;
+    std::string text = "k=" + std::to_string(k) + ":";
+    for (const std::string &fault : faults) text += " " + fault + ";";
+    broken.push_back(text);
+    if (first_report.empty())
+      first_report = text + " (" + result.describe() + ")\n" + result.output;
+  }
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RecordProperty("runs", static_cast<int>(runs));
+  std::printf("%s: %ld allocation points, %ld runs in this share, %.1f s\n", program.name.c_str(),
+              count, runs, seconds);
+  if (!broken.empty()) {
+    std::string list;
+    for (const std::string &text : broken) list += "  " + text + "\n";
+    ADD_FAILURE() << broken.size() << " of " << runs << " injected failures broke the rule.\n"
+                  << "First:\n"
+                  << first_report << "\nAll:\n"
+                  << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(programs, allocation_failure,
+                         testing::Combine(testing::ValuesIn(injected_runs()),
+                                          testing::Range(0, number_of_shares)),
+                         [](const auto &info) {
+                           return std::get<0>(info.param).name + "_share_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace

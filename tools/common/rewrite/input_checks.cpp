@@ -1,0 +1,175 @@
+#include "rewrite/input_checks.h"
+
+#include <cstring>
+
+#include "tool_buffer_guard.h"
+#include "tool_output.h"
+
+namespace {
+
+// Enough bytes for an object header: two numbers, the white space or comments
+// between them, and "obj".
+constexpr uint32_t header_probe_length = 256;
+
+const xref_subsection_information *subsections_of(const xref_section_information &section) {
+  return reinterpret_cast<const xref_subsection_information *>(
+      section.subsection_information_buffer.p_data);
+}
+
+const xref_entry_information *entries_of(const xref_subsection_information &subsection) {
+  return reinterpret_cast<const xref_entry_information *>(
+      subsection.entry_information_buffer.p_data);
+}
+
+int32_t check_size_entry(const xref_and_trailer_information &table) {
+  const xref_section_information &section = table.xref_section_information;
+  uint64_t objects_covered = 0;
+  for (uint32_t index = 0; index < section.number_of_subsections; ++index) {
+    const xref_subsection_information &subsection = subsections_of(section)[index];
+    if (subsection.number_of_entries == 0) continue;
+    const uint64_t end =
+        static_cast<uint64_t>(subsection.first_object_number) + subsection.number_of_entries;
+    if (end > objects_covered) objects_covered = end;
+  }
+  const uint32_t size = table.trailer_information.trailer_dictionary_information.size_entry_value;
+  if (size != objects_covered) {
+    print_output(
+        "ERROR - The trailer's Size [%u] is not one more than the highest object number of "
+        "the cross-reference table in check_input_for_rewriting.\n",
+        size);
+    return 0;
+  }
+  return 1;
+}
+
+// The header of the object in use at `offset` must name that object.
+int32_t check_object_header(pdf_file_information *p_input, uint32_t object_number,
+                            const xref_entry_information &entry) {
+  const uint32_t xref_section_offset =
+      p_input->xref_and_trailer_information.trailer_information.xref_section_offset;
+  if (entry.object_offset >= xref_section_offset) {
+    print_output(
+        "ERROR - Object [%u %u R] does not begin before the cross-reference section in "
+        "check_input_for_rewriting.\n",
+        object_number, entry.generation_number);
+    return 0;
+  }
+  const uint32_t room = xref_section_offset - entry.object_offset;
+  buffer_information header_buffer;
+  name_buffer(header_buffer, "header_buffer");
+  if (read_file_block_into_buffer(&p_input->file_information, entry.object_offset,
+                                  room < header_probe_length ? room : header_probe_length,
+                                  &header_buffer) == 0) {
+    return 0;
+  }
+  buffer_release_guard header_guard(header_buffer);
+  const indirect_object_reference reference{object_number, entry.generation_number};
+  const unsigned char *p_after_header = nullptr;
+  if (skip_indirect_obj_def_header(&header_buffer, &reference, header_buffer.p_data, 0,
+                                   &p_after_header) == 0) {
+    print_output(
+        "ERROR - The cross-reference entry of object [%u %u R] does not point at its "
+        "definition in check_input_for_rewriting.\n",
+        object_number, entry.generation_number);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t check_object_headers(pdf_file_information *p_input) {
+  const xref_section_information &section =
+      p_input->xref_and_trailer_information.xref_section_information;
+  for (uint32_t index = 0; index < section.number_of_subsections; ++index) {
+    const xref_subsection_information &subsection = subsections_of(section)[index];
+    for (uint32_t entry_index = 0; entry_index < subsection.number_of_entries; ++entry_index) {
+      const xref_entry_information &entry = entries_of(subsection)[entry_index];
+      if (entry.entry_type_code != xref_entry_in_use) continue;
+      if (check_object_header(p_input, subsection.first_object_number + entry_index, entry) == 0) {
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+int32_t check_info_object(pdf_file_information *p_input) {
+  const trailer_dictionary_information &trailer =
+      p_input->xref_and_trailer_information.trailer_information.trailer_dictionary_information;
+  if (trailer.is_info_entry_present == 0) return 1;
+  entity_information info_dictionary;
+  info_dictionary.is_initialized = 0;
+  info_dictionary.variable_name = "info_dictionary";
+  if (get_indirect_object(&p_input->file_information, &p_input->xref_and_trailer_information,
+                          &trailer.info_object_reference, &info_dictionary) == 0) {
+    return 0;
+  }
+  free_entity_information(&info_dictionary);
+  return 1;
+}
+
+bool is_hexadecimal_string(const buffer_information &text) {
+  // "<" and ">" enclose hexadecimal digits and white space only.
+  for (uint32_t index = 1; index + 1 < text.size; ++index) {
+    const unsigned char byte = text.p_data[index];
+    const bool is_digit = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') ||
+                          (byte >= 'A' && byte <= 'F');
+    if (!is_digit && is_pdf_white_space_character(byte) == 0) return false;
+  }
+  return true;
+}
+
+int32_t check_file_identifiers(const pdf_file_information *p_input) {
+  const trailer_dictionary_information &trailer =
+      p_input->xref_and_trailer_information.trailer_information.trailer_dictionary_information;
+  if (trailer.is_id_entry_present == 0) return 1;
+  const file_id_strings_information &ids = trailer.file_id_strings_information;
+  if (!is_hexadecimal_string(ids.permanent_id_string_buffer) ||
+      !is_hexadecimal_string(ids.updated_id_string_buffer)) {
+    print_output(
+        "ERROR - A file identifier of the trailer is not a hexadecimal string in "
+        "check_input_for_rewriting.\n");
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int32_t check_input_for_rewriting(pdf_file_information *p_input_file_information) {
+  return check_size_entry(p_input_file_information->xref_and_trailer_information) &&
+         check_object_headers(p_input_file_information) &&
+         check_info_object(p_input_file_information) &&
+         check_file_identifiers(p_input_file_information);
+}
+
+int32_t check_content_stream_object(pdf_file_information *p_input_file_information,
+                                    const page_object_information *p_page_object_information) {
+  const indirect_object_reference &reference =
+      p_page_object_information->content_stream_object_reference;
+  buffer_information definition_buffer;
+  name_buffer(definition_buffer, "content_stream_definition_buff");
+  if (read_indirect_obj_def_into_buff(&p_input_file_information->file_information,
+                                      &p_input_file_information->xref_and_trailer_information,
+                                      &reference, &definition_buffer) == 0) {
+    return 0;
+  }
+  buffer_release_guard definition_guard(definition_buffer);
+  const unsigned char *p_position = nullptr;
+  int32_t is_stream = 0;
+  if (skip_indirect_obj_def_header(&definition_buffer, &reference, definition_buffer.p_data, 1,
+                                   &p_position) != 0 &&
+      skip_dictionary_in_buffer(&definition_buffer, p_position, &p_position) != 0 &&
+      skip_white_space_and_comments(&definition_buffer, p_position, 0, &p_position) != 0 &&
+      skip_pdf_keyword_in_buffer(&definition_buffer, pdf_keyword_stream, p_position, &p_position) !=
+          0) {
+    is_stream = 1;
+  }
+  if (is_stream == 0) {
+    print_output(
+        "ERROR - The content stream object [%u %u R] of page [%u] is not a stream object in "
+        "check_content_stream_object.\n",
+        reference.object_number, reference.generation_number,
+        p_page_object_information->page_number);
+  }
+  return is_stream;
+}
