@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=4000
+runs=16000
 minutes=0
 if [ "${1:-}" = "--minutes" ]; then
   minutes=${2:?number of minutes}
