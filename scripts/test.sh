@@ -3,7 +3,8 @@
 #   1. the release build and its whole test suite;
 #   2. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. allocation failure injection runs in a test-only build of the library;
-#   4. each fuzz target, deterministically (fixed seed and run count).
+#   4. each fuzz target, deterministically (fixed seed and run count);
+#   5. the Windows cross build, its end-to-end tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,3 +30,6 @@ ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|found
 
 echo "== fuzzing (deterministic)"
 scripts/fuzz.sh
+
+echo "== Windows cross build and tests under wine"
+scripts/windows.sh
