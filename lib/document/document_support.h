@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace quire::document {
 
 // Prints a message and gives the failure result, for one-line failure paths.
 inline int32_t fail_with(const char *message) {
-  std::fputs(message, stdout);
+  quire::print_message("%s", message);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "document/document_support.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 using quire::document::fail_with;
@@ -34,7 +35,7 @@ int32_t uncompress_data(const buffer_information *p_compressed_data,
   const int code = uncompress(p_uncompressed_data->p_data, &result_size, p_compressed_data->p_data,
                               p_compressed_data->size);
   if (code != Z_OK) {
-    std::printf("ERROR - Unable to uncompress stream data. Error Code=[%d]\n", code);
+    quire::print_message("ERROR - Unable to uncompress stream data. Error Code=[%d]\n", code);
     free_buffer(p_uncompressed_data);
     return 0;
   }
@@ -67,7 +68,7 @@ int32_t compress_data(const buffer_information *p_uncompressed_data,
   const int code = compress2(p_compressed_data->p_data, &result_size, p_source, source_size,
                              best_compression_level);
   if (code != Z_OK) {
-    std::printf("ERROR - Unable to compress stream data. Error Code=[%d]\n", code);
+    quire::print_message("ERROR - Unable to compress stream data. Error Code=[%d]\n", code);
     free_buffer(p_compressed_data);
     return 0;
   }

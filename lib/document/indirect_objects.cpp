@@ -3,6 +3,7 @@
 // reading it, checking its header and parsing its value.
 #include "document/document_support.h"
 #include "foundation/buffer_guard.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 using quire::document::fail_with;
@@ -35,7 +36,7 @@ int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
     const xref_entry_information &entry = quire::document::entries_of(subsection)[k];
     if (entry.entry_type_code == xref_entry_in_use) {
       if (entry.generation_number != reference.generation_number) {
-        std::printf(
+        quire::print_message(
             "ERROR - Object generation number mismatch, subsection [%u], entry [%u] in "
             "get_object_offset.\n",
             i, k);
@@ -45,12 +46,12 @@ int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
       return 1;
     }
     if (entry.entry_type_code == xref_entry_free) {
-      std::printf(
+      quire::print_message(
           "ERROR - Found object is free, subsection [%u], entry [%u] in get_object_offset.\n", i,
           k);
       return 0;
     }
-    std::printf(
+    quire::print_message(
         "ERROR - Invalid entry type code, subsection [%u], entry [%u] in get_object_offset.\n", i,
         k);
     return 0;
@@ -77,7 +78,7 @@ int32_t find_definition_extent(const xref_and_trailer_information &xref_and_trai
                      [&](uint32_t i, uint32_t j, const xref_entry_information &entry) -> int32_t {
                        if (entry.entry_type_code == xref_entry_free) return 1;
                        if (entry.entry_type_code != xref_entry_in_use) {
-                         std::printf(
+                         quire::print_message(
                              "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
                              "get_indirect_object_def_length.\n",
                              i, j);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "document/document_support.h"
+#include "foundation/messages.h"
 #include "parse/entity_guard.h"
 #include "quire/quirelib.h"
 
@@ -48,7 +49,7 @@ int32_t check_walk_limits(const indirect_object_reference &reference, const ance
                           walk_limits *p_limits) {
   for (const ancestor_link *p_link = p_parent; p_link != nullptr; p_link = p_link->p_parent) {
     if (is_same_reference(p_link->reference, reference)) {
-      std::printf(
+      quire::print_message(
           "ERROR - page tree object [%u %u R] is one of its own ancestors in "
           "process_page_tree_object.\n",
           reference.object_number, reference.generation_number);
@@ -56,12 +57,13 @@ int32_t check_walk_limits(const indirect_object_reference &reference, const ance
     }
   }
   if (p_parent != nullptr && p_parent->depth >= largest_page_tree_depth) {
-    std::printf("ERROR - page tree is more than [%u] levels deep in process_page_tree_object.\n",
-                largest_page_tree_depth);
+    quire::print_message(
+        "ERROR - page tree is more than [%u] levels deep in process_page_tree_object.\n",
+        largest_page_tree_depth);
     return 0;
   }
   if (++p_limits->number_of_visits > p_limits->number_of_objects_in_use) {
-    std::printf(
+    quire::print_message(
         "ERROR - page tree walk visits more objects than the [%u] objects in use in "
         "process_page_tree_object.\n",
         p_limits->number_of_objects_in_use);

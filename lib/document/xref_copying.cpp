@@ -1,6 +1,7 @@
 // The output file's own copy of the cross-reference table and trailer, made
 // before the rewriting pass so that its offsets can be shifted independently.
 #include "document/document_support.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace {
@@ -10,7 +11,7 @@ int32_t copy_subsections(const xref_section_information &source,
   uint32_t bytes = 0;
   if (!quire::document::checked_record_bytes(source.number_of_subsections,
                                              sizeof(xref_subsection_information), &bytes)) {
-    std::printf(
+    quire::print_message(
         "ERROR - xref subsection count [%u] is too large in copy_xref_section_information.\n",
         source.number_of_subsections);
     return 0;
@@ -34,7 +35,7 @@ int32_t copy_subsections(const xref_section_information &source,
     uint32_t entry_bytes = 0;
     if (!quire::document::checked_record_bytes(source_subsection.number_of_entries,
                                                sizeof(xref_entry_information), &entry_bytes)) {
-      std::printf(
+      quire::print_message(
           "ERROR - xref subsection entry count [%u] is too large in "
           "copy_xref_section_information.\n",
           source_subsection.number_of_entries);

@@ -1,6 +1,7 @@
 // Shifting the output copy's offsets behind one replaced object whose new
 // definition is longer or shorter than the old one.
 #include "document/document_support.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 using quire::document::fail_with;
@@ -40,7 +41,7 @@ int32_t shift_entries(xref_section_information *p_section, const offset_shift &s
       xref_entry_information &entry = p_entries[j];
       if (entry.entry_type_code == xref_entry_free) continue;
       if (entry.entry_type_code != xref_entry_in_use) {
-        std::printf(
+        quire::print_message(
             "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
             "adjust_xref_and_trailer_offsets.\n",
             i, j);
@@ -51,7 +52,7 @@ int32_t shift_entries(xref_section_information *p_section, const offset_shift &s
         case shift_result::moved:
           break;
         case shift_result::inside_object:
-          std::printf(
+          quire::print_message(
               "ERROR - object falls within modified object: subsection [%u], entry [%u] in "
               "adjust_xref_and_trailer_offsets.\n",
               i, j);

@@ -4,6 +4,7 @@
 
 #include "document/document_support.h"
 #include "foundation/buffer_guard.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 using quire::document::fail_with;
@@ -15,6 +16,9 @@ constexpr char startxref_keyword[] = "startxref";
 constexpr uint32_t startxref_length = sizeof startxref_keyword - 1;
 // The entry keywords "n" and "f".
 constexpr uint32_t entry_keyword_mask = (1u << pdf_keyword_n) | (1u << pdf_keyword_f);
+// The shortest text of one table entry: a digit, a blank, a digit, a blank,
+// the keyword and the blank that must follow it.
+constexpr uint64_t minimum_entry_text_length = 6;
 
 bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
@@ -133,8 +137,20 @@ int32_t read_subsection(const buffer_information *p_buffer, const unsigned char 
   uint32_t bytes = 0;
   if (!quire::document::checked_record_bytes(number_of_entries, sizeof(xref_entry_information),
                                              &bytes)) {
-    std::printf(
+    quire::print_message(
         "ERROR - xref subsection entry count [%u] is too large in get_xref_info_from_buffer.\n",
+        number_of_entries);
+    return 0;
+  }
+  // Every entry takes at least six bytes ("0 0 n "), so a count that the rest
+  // of the text cannot hold is refused before its records are allocated: a
+  // tiny file must not make the reader ask for gigabytes.
+  const uint64_t bytes_left =
+      static_cast<uint64_t>(quire::document::end_of(*p_buffer) - *p_position);
+  if (static_cast<uint64_t>(number_of_entries) * minimum_entry_text_length > bytes_left) {
+    quire::print_message(
+        "ERROR - xref subsection entry count [%u] is larger than the table can hold in "
+        "get_xref_info_from_buffer.\n",
         number_of_entries);
     return 0;
   }

@@ -1,6 +1,7 @@
 // Writing the output file's new cross-reference table and trailer, byte for
 // byte in one fixed layout, at the end of the output file.
 #include "document/document_support.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 using quire::document::fail_with;
@@ -15,7 +16,7 @@ int32_t write_entries(FILE *p_file, const xref_section_information &section) {
     const xref_subsection_information &subsection = p_subsections[i];
     if (std::fprintf(p_file, "%u %u\n", subsection.first_object_number,
                      subsection.number_of_entries) < 4) {
-      std::printf(
+      quire::print_message(
           "ERROR - Unable to write subsection [%u] header in write_xref_and_trailer_info.\n", i);
       return 0;
     }
@@ -23,7 +24,7 @@ int32_t write_entries(FILE *p_file, const xref_section_information &section) {
     for (uint32_t j = 0; j < subsection.number_of_entries; ++j) {
       const xref_entry_information &entry = p_entries[j];
       if (entry.generation_number > largest_generation_number) {
-        std::printf(
+        quire::print_message(
             "ERROR - Generation number is too large in subsection [%u], entry [%u], "
             "entry_type_code [%u] in write_xref_and_trailer_info.\n",
             i, j, entry.entry_type_code);
@@ -35,14 +36,14 @@ int32_t write_entries(FILE *p_file, const xref_section_information &section) {
       } else if (entry.entry_type_code == xref_entry_free) {
         format = "%010u %05u f \n";
       } else {
-        std::printf(
+        quire::print_message(
             "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
             "write_xref_and_trailer_info.\n",
             i, j);
         return 0;
       }
       if (std::fprintf(p_file, format, entry.object_offset, entry.generation_number) != 20) {
-        std::printf(
+        quire::print_message(
             "ERROR - Unable to write entry subsection [%u], entry [%u], entry_type_code [%u] in "
             "write_xref_and_trailer_info.\n",
             i, j, entry.entry_type_code);

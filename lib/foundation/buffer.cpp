@@ -5,6 +5,7 @@
 
 #include "foundation/allocation_count.h"
 #include "foundation/heap.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace quire {
@@ -21,13 +22,14 @@ extern "C" {
 
 int32_t allocate_buffer(buffer_information *p_buffer_information, uint32_t size) {
   if (p_buffer_information->is_initialized == 1) {
-    std::printf("ERROR - Unable to allocate buffer.\nThe variable %s has already been initialized.",
-                p_buffer_information->variable_name);
+    quire::print_message(
+        "ERROR - Unable to allocate buffer.\nThe variable %s has already been initialized.",
+        p_buffer_information->variable_name);
     return 0;
   }
   void *p_block = quire::heap_obtain(size);
   if (p_block == nullptr) {
-    std::printf("ERROR - Unable to allocate [%u] bytes in allocate_buffer.\n", size);
+    quire::print_message("ERROR - Unable to allocate [%u] bytes in allocate_buffer.\n", size);
     return 0;
   }
   p_buffer_information->size = size;
@@ -39,7 +41,7 @@ int32_t allocate_buffer(buffer_information *p_buffer_information, uint32_t size)
 
 int32_t reallocate_buffer(buffer_information *p_buffer_information, uint32_t new_size) {
   if (p_buffer_information->is_initialized == 0) {
-    std::printf(
+    quire::print_message(
         "ERROR - Unable to reallocate buffer.\nThe variable %s has not been initialized.",
         p_buffer_information->variable_name);
     return 0;
@@ -48,7 +50,8 @@ int32_t reallocate_buffer(buffer_information *p_buffer_information, uint32_t new
   // at a block that has been given back.
   void *p_block = quire::heap_resize(p_buffer_information->p_data, new_size);
   if (p_block == nullptr) {
-    std::printf("ERROR - Unable to reallocate [%u] bytes in reallocate_buffer.\n", new_size);
+    quire::print_message("ERROR - Unable to reallocate [%u] bytes in reallocate_buffer.\n",
+                         new_size);
     return 0;
   }
   p_buffer_information->size = new_size;
@@ -58,8 +61,9 @@ int32_t reallocate_buffer(buffer_information *p_buffer_information, uint32_t new
 
 int32_t free_buffer(buffer_information *p_buffer_information) {
   if (p_buffer_information->is_initialized == 0) {
-    std::printf("ERROR - Unable to free buffer.\nThe variable %s has not been initialized.",
-                p_buffer_information->variable_name);
+    quire::print_message(
+        "ERROR - Unable to free buffer.\nThe variable %s has not been initialized.",
+        p_buffer_information->variable_name);
     return 1;
   }
   quire::heap_give_back(p_buffer_information->p_data);
@@ -72,11 +76,12 @@ int32_t copy_data_to_buffer(buffer_information *p_destination, uint32_t offset,
                             const void *p_source, uint32_t length) {
   const uint64_t total = static_cast<uint64_t>(offset) + length;
   if (total > largest_buffer_size) {
-    std::printf("ERROR - Source data is too large in copy_data_to_buffer.\n");
+    quire::print_message("ERROR - Source data is too large in copy_data_to_buffer.\n");
     return 0;
   }
   if (total == 0) {
-    std::printf("ERROR - Destination buffer would be of size zero in copy_data_to_buffer.\n");
+    quire::print_message(
+        "ERROR - Destination buffer would be of size zero in copy_data_to_buffer.\n");
     return 0;
   }
   if (!allocate_buffer(p_destination, static_cast<uint32_t>(total))) return 0;
@@ -87,7 +92,7 @@ int32_t copy_data_to_buffer(buffer_information *p_destination, uint32_t offset,
 int32_t append_data_to_buffer(buffer_information *p_destination, uint32_t offset,
                               const void *p_source, uint32_t length) {
   if (p_destination->is_initialized == 0) {
-    std::printf(
+    quire::print_message(
         "ERROR - Unable to append data to buffer.\nThe variable %s has not been initialized.",
         p_destination->variable_name);
     return 0;
@@ -95,7 +100,7 @@ int32_t append_data_to_buffer(buffer_information *p_destination, uint32_t offset
   if (length == 0) return 1;
   const uint64_t total = static_cast<uint64_t>(offset) + length;
   if (total > largest_buffer_size) {
-    std::printf("ERROR - Source data is too large in append_data_to_buffer.\n");
+    quire::print_message("ERROR - Source data is too large in append_data_to_buffer.\n");
     return 0;
   }
   if (total > p_destination->size &&
@@ -129,8 +134,9 @@ int32_t append_string_to_string(char *destination, const char *source, uint32_t 
     is_complete = source[read_index] == '\0' ? 1 : 0;
   }
   if (!is_complete) {
-    std::printf("ERROR - Unable to append string [%s] to string [%s] in append_string_to_string.\n",
-                source, destination);
+    quire::print_message(
+        "ERROR - Unable to append string [%s] to string [%s] in append_string_to_string.\n", source,
+        destination);
     return 0;
   }
   return 1;
@@ -142,13 +148,13 @@ int32_t is_matching_data_in_buffer(const buffer_information *p_buffer_informatio
                                    const unsigned char **p_match_position) {
   const unsigned char *p_begin = p_buffer_information->p_data;
   if (p_first_byte < p_begin) {
-    std::printf(
+    quire::print_message(
         "ERROR - first byte to be searched is before buffer in is_matching_data_in_buffer.\n");
     return 0;
   }
   const unsigned char *p_end = p_begin + p_buffer_information->size;
   if (p_first_byte >= p_end) {
-    std::printf(
+    quire::print_message(
         "ERROR - first byte to be searched is after buffer in is_matching_data_in_buffer.\n");
     return 0;
   }
@@ -178,8 +184,8 @@ int32_t is_matching_data_in_buffer(const buffer_information *p_buffer_informatio
 int32_t print_memory_allocation_report(void) {
   const int32_t count = quire::num_buffer_allocs_minus_frees.load();
   if (count != 0) {
-    std::printf("WARNING - Possible memory leak. num_buffer_allocs_minus_frees = [%ld]\n",
-                static_cast<long>(count));
+    quire::print_message("WARNING - Possible memory leak. num_buffer_allocs_minus_frees = [%ld]\n",
+                         static_cast<long>(count));
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 // read before any system header.
 // clang-format off
 #include "foundation/file_position.h"
+#include "foundation/messages.h"
 // clang-format on
 
 #include <cstdio>
@@ -31,7 +32,7 @@ int32_t open_file(file_information *p_file_information, const char *mode,
   const char *name = file_name_of(p_file_information);
   std::FILE *p_file = std::fopen(name, mode);
   if (p_file == nullptr) {
-    std::printf(failure_message, name);
+    quire::print_message(failure_message, name);
     return 0;
   }
   p_file_information->p_file = p_file;
@@ -42,7 +43,7 @@ int32_t close_file(file_information *p_file_information, const char *failure_mes
   const int result = std::fclose(p_file_information->p_file);
   p_file_information->p_file = nullptr;
   if (result != 0) {
-    std::printf(failure_message, file_name_of(p_file_information));
+    quire::print_message(failure_message, file_name_of(p_file_information));
     return 0;
   }
   return 1;
@@ -85,8 +86,8 @@ int32_t close_output_file(file_information *p_file_information) {
 
 int32_t seek_end_of_file(file_information *p_file_information) {
   if (!quire::seek_file_position(p_file_information->p_file, 0, SEEK_END)) {
-    std::printf("ERROR - Unable to seek to file [%s] in seek_end_of_file.\n",
-                file_name_of(p_file_information));
+    quire::print_message("ERROR - Unable to seek to file [%s] in seek_end_of_file.\n",
+                         file_name_of(p_file_information));
     return 0;
   }
   return 1;
@@ -96,15 +97,17 @@ int32_t get_file_size(file_information *p_file_information, uint32_t *p_file_siz
   if (!seek_end_of_file(p_file_information)) return 0;
   const int64_t position = quire::tell_file_position(p_file_information->p_file);
   if (position < 0) {
-    std::printf("ERROR - Unable to get current file pointer position of [%s] in get_file_size.\n",
-                file_name_of(p_file_information));
+    quire::print_message(
+        "ERROR - Unable to get current file pointer position of [%s] in get_file_size.\n",
+        file_name_of(p_file_information));
     return 0;
   }
   // A larger size would be truncated to 32 bits and every offset after it
   // would be wrong, so such a file is refused.
   if (position > largest_file_size) {
-    std::printf("ERROR - File [%s] is 4 GiB or larger, which is too large, in get_file_size.\n",
-                file_name_of(p_file_information));
+    quire::print_message(
+        "ERROR - File [%s] is 4 GiB or larger, which is too large, in get_file_size.\n",
+        file_name_of(p_file_information));
     return 0;
   }
   *p_file_size = static_cast<uint32_t>(position);
@@ -117,28 +120,31 @@ int32_t read_file_block_into_buffer(file_information *p_file_information, uint32
   quire::buffer_guard destination_guard(*p_destination);
   const char *name = file_name_of(p_file_information);
   if (number_of_bytes == 0) {
-    std::printf("ERROR - Unable to read zero bytes of file [%s] in read_file_block_into_buffer.\n",
-                name);
+    quire::print_message(
+        "ERROR - Unable to read zero bytes of file [%s] in read_file_block_into_buffer.\n", name);
     return 0;
   }
   std::FILE *p_file = p_file_information->p_file;
   if (!quire::seek_file_position(p_file, offset, SEEK_SET)) {
-    std::printf("ERROR - Unable to seek to file [%s] in read_file_block_into_buffer.\n", name);
+    quire::print_message("ERROR - Unable to seek to file [%s] in read_file_block_into_buffer.\n",
+                         name);
     return 0;
   }
   if (!allocate_buffer(p_destination, number_of_bytes)) return 0;
   const size_t bytes_read = std::fread(p_destination->p_data, 1, number_of_bytes, p_file);
   if (std::ferror(p_file)) {
-    std::printf("ERROR - Unable to read file [%s] in read_file_block_into_buffer.\n", name);
+    quire::print_message("ERROR - Unable to read file [%s] in read_file_block_into_buffer.\n",
+                         name);
     return 0;
   }
   if (bytes_read == 0) {
-    std::printf("ERROR - No data read from file [%s] in read_file_block_into_buffer.\n", name);
+    quire::print_message("ERROR - No data read from file [%s] in read_file_block_into_buffer.\n",
+                         name);
     return 0;
   }
   if (bytes_read < number_of_bytes) {
-    std::printf("ERROR - Too little data read from file [%s] in read_file_block_into_buffer.\n",
-                name);
+    quire::print_message(
+        "ERROR - Too little data read from file [%s] in read_file_block_into_buffer.\n", name);
     return 0;
   }
   destination_guard.keep();
@@ -185,8 +191,8 @@ int32_t write_buffer_to_file(file_information *p_file_information,
   const size_t bytes_written =
       std::fwrite(p_source->p_data, 1, p_source->size, p_file_information->p_file);
   if (bytes_written < p_source->size) {
-    std::printf("ERROR - Unable to write data to file [%s] in write_buffer_to_file.\n",
-                file_name_of(p_file_information));
+    quire::print_message("ERROR - Unable to write data to file [%s] in write_buffer_to_file.\n",
+                         file_name_of(p_file_information));
     return 0;
   }
   return 1;
@@ -196,12 +202,12 @@ int32_t write_string_to_file(file_information *p_file_information, const char *t
                              int32_t *p_number_of_characters) {
   const int result = std::fprintf(p_file_information->p_file, "%s", text);
   if (result < 0) {
-    std::printf("ERROR - negative return code when writing string [%s] in write_string_to_file.\n",
-                text);
+    quire::print_message(
+        "ERROR - negative return code when writing string [%s] in write_string_to_file.\n", text);
     return 0;
   }
   if (static_cast<size_t>(result) != std::strlen(text)) {
-    std::printf("ERROR - Unable to write string [%s] in write_string_to_file.\n", text);
+    quire::print_message("ERROR - Unable to write string [%s] in write_string_to_file.\n", text);
     return 0;
   }
   if (p_number_of_characters != nullptr) *p_number_of_characters = result;

@@ -1,6 +1,7 @@
 // Setting up and releasing entity records and arrays of them.
 #include <cstdio>
 
+#include "foundation/messages.h"
 #include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
 
@@ -80,13 +81,13 @@ int32_t init_unsigned_int_entity_info(entity_information *p_entity_information, 
 
 int32_t free_entity_information(entity_information *p_entity_information) {
   if (p_entity_information->is_initialized == 0) {
-    std::printf(
+    quire::print_message(
         "ERROR - Unable to free entity information.\nThe variable %s has not been initialized.",
         p_entity_information->variable_name);
     return 1;
   }
   if (p_entity_information->entity_type_code > largest_entity_type_code) {
-    std::printf("ERROR - invalid entity type code in free_entity_information.\n");
+    quire::print_message("ERROR - invalid entity type code in free_entity_information.\n");
     return 1;
   }
   buffer_information *p_owned = owned_buffer(p_entity_information);

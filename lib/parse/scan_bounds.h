@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace quire {
@@ -17,7 +18,7 @@ inline const unsigned char *buffer_end(const buffer_information *p_buffer) {
 
 // Prints a message and gives the failure result, for one-line failure paths.
 inline int32_t report_failure(const char *message) {
-  std::fputs(message, stdout);
+  quire::print_message("%s", message);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "foundation/messages.h"
 
 namespace quire {
 
@@ -22,7 +23,7 @@ int32_t skip_classified_entity(const buffer_information *p_buffer, const unsigne
 int32_t scan_array(const buffer_information *p_buffer, const unsigned char *p_open_bracket,
                    uint32_t depth, const unsigned char **p_new_position) {
   if (depth > max_nesting_depth) {
-    std::printf(
+    quire::print_message(
         "ERROR - arrays and dictionaries are nested more than [%u] levels deep in "
         "get_array_from_buffer.\n",
         max_nesting_depth);
@@ -57,7 +58,7 @@ int32_t scan_array(const buffer_information *p_buffer, const unsigned char *p_op
 int32_t scan_dictionary(const buffer_information *p_buffer, const unsigned char *p_open_brackets,
                         uint32_t depth, const unsigned char **p_new_position) {
   if (depth > max_nesting_depth) {
-    std::printf(
+    quire::print_message(
         "ERROR - arrays and dictionaries are nested more than [%u] levels deep in "
         "get_dictionary_from_buffer.\n",
         max_nesting_depth);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/buffer_guard.h"
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr uint32_t opening_brackets = 0;
 
 int32_t report(const char *message) {
-  std::fputs(message, stdout);
+  quire::print_message("%s", message);
   return 0;
 }
 

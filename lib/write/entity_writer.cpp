@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/buffer_guard.h"
+#include "foundation/messages.h"
 #include "parse/keyword_table.h"
 #include "quire/quirelib.h"
 
@@ -60,7 +61,7 @@ int32_t append_formatted(buffer_information *p_target, const char *buffer_name, 
 
 int32_t append_real_number(buffer_information *p_target, const number_information &number) {
   if (number.fractional_value > largest_fractional_value) {
-    std::printf("ERROR - the fractional value is too large in append_number_to_buffer.\n");
+    quire::print_message("ERROR - the fractional value is too large in append_number_to_buffer.\n");
     return 0;
   }
   const char *sign = number.is_negative != 0 ? "-" : "";
@@ -107,7 +108,7 @@ int32_t append_entity_to_buffer(buffer_information *p_target,
     case entity_type_dictionary:
       return append_buffer_to_buffer(p_target, &value.dictionary_information.dictionary_buffer);
     default:
-      std::printf("ERROR - invalid entity type code in append_entity_to_buffer.\n");
+      quire::print_message("ERROR - invalid entity type code in append_entity_to_buffer.\n");
       return 0;
   }
 }
@@ -116,7 +117,7 @@ int32_t append_pdf_keyword_to_buffer(buffer_information *p_target, uint32_t pdf_
                                      int32_t flags) {
   if (!append_separators(p_target, flags)) return 0;
   if (pdf_keyword_index >= quire::number_of_pdf_keywords_in_table) {
-    std::printf("ERROR - invalid pdf keyword index in append_pdf_keyword_to_buffer.\n");
+    quire::print_message("ERROR - invalid pdf keyword index in append_pdf_keyword_to_buffer.\n");
     return 0;
   }
   return append_text(p_target, quire::pdf_keywords[pdf_keyword_index]);
@@ -141,7 +142,7 @@ int32_t append_number_to_buffer(buffer_information *p_target,
     case number_type_real:
       return append_real_number(p_target, *p_number_information);
     default:
-      std::printf("ERROR - invalid number type code in append_number_to_buffer.\n");
+      quire::print_message("ERROR - invalid number type code in append_number_to_buffer.\n");
       return 0;
   }
 }

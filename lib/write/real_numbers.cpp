@@ -3,6 +3,7 @@
 // decimal place. No floating point anywhere.
 #include <cstdio>
 
+#include "foundation/messages.h"
 #include "quire/quirelib.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr bool is_valid_real(const number_information &number) {
 }
 
 int32_t report(const char *message) {
-  std::fputs(message, stdout);
+  quire::print_message("%s", message);
   return 0;
 }
 

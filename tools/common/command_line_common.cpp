@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ int32_t is_help_request(int32_t argument_count, char *argument_texts[]) {
 int32_t check_parameter_count(int32_t argument_count, int32_t number_of_file_names) {
   if (argument_count - 1 >= number_of_file_names) return 1;
   if (number_of_file_names == 1) {
-    printf("ERROR - There must be at least 1 command-line parameter.\n");
+    print_output("ERROR - There must be at least 1 command-line parameter.\n");
   } else {
-    printf("ERROR - There must be at least %d command-line parameters.\n",
-           static_cast<int>(number_of_file_names));
+    print_output("ERROR - There must be at least %d command-line parameters.\n",
+                 static_cast<int>(number_of_file_names));
   }
   return 0;
 }
@@ -50,7 +51,7 @@ int32_t examine_options(int32_t argument_count, char *argument_texts[],
 }
 
 int32_t print_unrecognized_parameter(const char *parameter) {
-  printf("ERROR - Unrecognized command-line parameter [%s].\n", parameter);
+  print_output("ERROR - Unrecognized command-line parameter [%s].\n", parameter);
   return 0;
 }
 
@@ -61,7 +62,7 @@ char to_upper_ascii(char character) {
 
 int32_t get_page_number_option_value(const char *option_value, uint32_t *p_selected_page_number) {
   if (option_value[0] == '\0') {
-    printf("ERROR - Page number missing after option /p.\n");
+    print_output("ERROR - Page number missing after option /p.\n");
     return 0;
   }
   *p_selected_page_number = static_cast<uint32_t>(read_decimal_int32(option_value));
@@ -104,14 +105,15 @@ int32_t check_file_names_not_equal(const pdf_file_information *p_input_file_info
     return 0;
   }
   if (is_equal) {
-    printf("ERROR - The input file name and output file name [%s] are equal.\n", input_file_name);
+    print_output("ERROR - The input file name and output file name [%s] are equal.\n",
+                 input_file_name);
     return 0;
   }
   return 1;
 }
 
 int32_t print_help_hint(void) {
-  printf(
+  print_output(
       "\nFor help, run the command \"%s /? |more\" or run the command\n\"%s /? >help.txt\" and "
       "open the file help.txt in a text editor.\n",
       this_program.program_name, this_program.program_name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ int32_t read_input_document(pdf_file_information *p_input_file_information) {
     return 0;
   }
   if (p_input_file_information->is_linearized) {
-    printf("ERROR - Unable to process input PDF file because it is linearized.\n");
+    print_output("ERROR - Unable to process input PDF file because it is linearized.\n");
     return 0;
   }
   if (get_xref_and_trailer_info(p_input_file, p_input_file_information->file_size,

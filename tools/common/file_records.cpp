@@ -4,6 +4,7 @@
 
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ int32_t free_input_file_info(pdf_file_information *p_input_file_information) {
 }
 
 int32_t print_searching_message(pdf_file_information *p_input_file_information) {
-  printf(this_program.searching_format,
-         reinterpret_cast<const char *>(
-             p_input_file_information->file_information.file_name_buffer_information.p_data));
+  print_output(this_program.searching_format,
+               reinterpret_cast<const char *>(
+                   p_input_file_information->file_information.file_name_buffer_information.p_data));
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int32_t print_help_requirements(std::span<const std::string_view> program_item_l
 int32_t print_help_line(std::string_view line) {
   const std::size_t columns = count_help_line_columns(line);
   const int padding = columns < help_line_width ? static_cast<int>(help_line_width - columns) : 0;
-  printf("%.*s%*s\n", static_cast<int>(line.size()), line.data(), padding, "");
+  print_output("%.*s%*s\n", static_cast<int>(line.size()), line.data(), padding, "");
   return 1;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ output_pdf_file_information output_file_information;
 }  // namespace
 
 int32_t print_banner(void) {
-  printf(this_program.banner_title_format, version_number, version_date);
-  printf("Published 2000 by the quire project.\n\n");
+  print_output(this_program.banner_title_format, version_number, version_date);
+  print_output("Published 2000 by the quire project.\n\n");
   return 1;
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "look_ahead.h"
 #include "tool_buffer_guard.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ int32_t build_edited_stream(const stream_information *p_input_stream_information
                             const buffer_information *p_new_data,
                             stream_information *p_output_stream_information) {
   const int32_t is_new_data_empty = p_new_data->is_initialized == 0 ? 1 : 0;
-  if (compress_data(p_new_data, is_new_data_empty,
-                    &p_output_stream_information->stream_data_buffer) == 0) {
+  if (deflate_page_data(p_new_data, is_new_data_empty,
+                        &p_output_stream_information->stream_data_buffer) == 0) {
     return 0;
   }
   const uint32_t compressed_size = p_output_stream_information->stream_data_buffer.size;
@@ -110,7 +112,7 @@ int32_t check_flate_decode_filter(const buffer_information *p_dictionary_buffer,
   int32_t is_flate_decode = 0;
   if (is_stream_filter_flate_decode(p_dictionary_buffer, &is_flate_decode) == 0) return 0;
   if (is_flate_decode == 0) {
-    printf(
+    print_output(
         "ERROR - Filter entry of stream dictionary is not equal to FlateDecode (and is not "
         "supported by this program) in %s.\n",
         routine_name);

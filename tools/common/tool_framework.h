@@ -12,6 +12,12 @@
 // no per-page edit step. The programs that edit the inflated data of a page's
 // own stream (seekswap, thinrule) build their edit step on stream_edit.h.
 //
+// The programs print through print_output (tool_output.h), and their edit
+// steps deflate new page data through deflate_page_data (look_ahead.h): the
+// rewriter runs the edit step of upcoming pages on worker threads, silently,
+// and the pass takes a worker's deflated data when its own data to deflate
+// are the same bytes.
+//
 // The entry point (`main`) is here. It prints the banner, names the records'
 // buffers, calls the program's `init_command_line_option` and
 // `get_command_line_options`, prints the help or runs the document stages, frees

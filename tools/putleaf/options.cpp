@@ -3,6 +3,7 @@
 
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int32_t check_output_extension(const pdf_file_information *,
     return 0;
   }
   if (is_equal) {
-    printf("ERROR - The extension of the output file name [%s] is dat.\n", output_file_name);
+    print_output("ERROR - The extension of the output file name [%s] is dat.\n", output_file_name);
     return 0;
   }
   return 1;

@@ -2,10 +2,13 @@
 // its data file. The old stream object is never read.
 #include <cstdio>
 
+#include "look_ahead.h"
 #include "new_page_stream.h"
 #include "page_data_file_name.h"
+#include "rewrite/input_checks.h"
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -20,8 +23,8 @@ int32_t build_new_stream(const char *data_file_name, stream_information *p_new_s
                             &new_uncompressed_strm_data_buff) == 0) {
     return 0;
   }
-  if (compress_data(is_data_file_empty ? nullptr : &new_uncompressed_strm_data_buff,
-                    is_data_file_empty, &p_new_stream_information->stream_data_buffer) == 0) {
+  if (deflate_page_data(is_data_file_empty ? nullptr : &new_uncompressed_strm_data_buff,
+                        is_data_file_empty, &p_new_stream_information->stream_data_buffer) == 0) {
     return 0;
   }
   const uint32_t compressed_size = p_new_stream_information->stream_data_buffer.size;
@@ -60,6 +63,11 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            command_line_option *, page_edit_information *p_page_edit,
                            int32_t *p_is_stream_object_unchanged) {
   name_buffer(p_page_edit->data_file_name_buffer_info, "data_file_name_buffer_info");
+  // The old object is replaced without being read for its data, so make sure
+  // first that it is the stream object it should be.
+  if (check_content_stream_object(p_input_file_information, p_page_object_information) == 0) {
+    return 0;
+  }
   if (get_new_stream_for_page(p_input_file_information, p_page_object_information->page_number,
                               &p_page_edit->new_stream_information,
                               &p_page_edit->data_file_name_buffer_info) == 0) {
@@ -71,14 +79,14 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
 
 int32_t report_replaced_page(const page_object_information *p_page_object_information,
                              const page_edit_information *p_page_edit) {
-  printf("Page %u: data replaced by %s.\n", p_page_object_information->page_number,
-         reinterpret_cast<const char *>(p_page_edit->data_file_name_buffer_info.p_data));
+  print_output("Page %u: data replaced by %s.\n", p_page_object_information->page_number,
+               reinterpret_cast<const char *>(p_page_edit->data_file_name_buffer_info.p_data));
   return 1;
 }
 
 int32_t report_page_without_content_stream(
     const page_object_information *p_page_object_information) {
-  printf("Page %u: Not modified. There is no content stream.\n",
-         p_page_object_information->page_number);
+  print_output("Page %u: Not modified. There is no content stream.\n",
+               p_page_object_information->page_number);
   return 1;
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tool_output.h"
+
 namespace {
 
 constexpr uint64_t largest_buffer_size = 0xFFFFFFFFu;
@@ -61,7 +63,7 @@ int32_t find_and_replace_stream_data(const buffer_information *p_source_buffer,
                                      int32_t *p_is_data_unchanged,
                                      buffer_information *p_destination_buffer) {
   if (p_source_buffer->is_initialized == 0 || p_source_buffer->size == 0) {
-    std::printf("ERROR - Input buffer has zero size in find_and_replace_stream_data.\n");
+    print_output("ERROR - Input buffer has zero size in find_and_replace_stream_data.\n");
     return 0;
   }
   const uint32_t search_length = p_command_line_option->search_data_buffer_info.size;
@@ -95,7 +97,7 @@ int32_t find_and_replace_stream_data(const buffer_information *p_source_buffer,
                             uint64_t{number_of_replacements} * search_length +
                             uint64_t{number_of_replacements} * replacement_length;
   if (new_size > largest_buffer_size) {
-    std::printf("ERROR - New data are too large in find_and_replace_stream_data.\n");
+    print_output("ERROR - New data are too large in find_and_replace_stream_data.\n");
     return 0;
   }
   // When every byte was a deleted match there is nothing to hold: the
@@ -145,7 +147,7 @@ int32_t print_replacement_report(uint32_t page_number, uint32_t occurrence_numbe
   for (std::string_view piece : pieces) {
     put_bytes(p_write, reinterpret_cast<const unsigned char *>(piece.data()), piece.size());
   }
-  std::printf("%s", reinterpret_cast<const char *>(report_line_string_buffer.p_data));
+  print_output("%s", reinterpret_cast<const char *>(report_line_string_buffer.p_data));
   free_buffer(&report_line_string_buffer);
   return 1;
 }

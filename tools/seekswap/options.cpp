@@ -9,6 +9,7 @@
 
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int32_t read_data_file(const char *file_name, const char *name_buffer_variable,
   int32_t is_file_empty = 0;
   if (read_file_into_buffer(p_name, &is_file_empty, p_data) == 0) return 0;
   if (is_file_empty == 1) {
-    std::printf(empty_file_format, p_name);
+    print_output(empty_file_format, p_name);
     return 0;
   }
   return 1;
@@ -50,20 +51,20 @@ int32_t read_data_file(const char *file_name, const char *name_buffer_variable,
 int32_t handle_find_option(const char *parameter, char kind, const char *data,
                            command_line_option *p_command_line_option) {
   if (is_find_option_accepted(p_command_line_option)) {
-    std::printf("ERROR - Only one /f option may be specified.\n");
+    print_output("ERROR - Only one /f option may be specified.\n");
     return 0;
   }
   buffer_information *p_search_data = &p_command_line_option->search_data_buffer_info;
   switch (kind) {
     case 'S':
       if (data[0] == '\0') {
-        std::printf("ERROR - Find string missing after option /fs.\n");
+        print_output("ERROR - Find string missing after option /fs.\n");
         return 0;
       }
       return copy_data_to_buffer(p_search_data, 0, data, text_length(data));
     case 'F':
       if (data[0] == '\0') {
-        std::printf("ERROR - Find file name missing after option /ff.\n");
+        print_output("ERROR - Find file name missing after option /ff.\n");
         return 0;
       }
       return read_data_file(data, "search_file_name_buffer_info",
@@ -77,14 +78,14 @@ int32_t handle_find_option(const char *parameter, char kind, const char *data,
 int32_t handle_replace_option(const char *parameter, char kind, const char *data,
                               command_line_option *p_command_line_option) {
   if (is_replace_option_accepted(p_command_line_option)) {
-    std::printf("ERROR - Only one /r option may be specified.\n");
+    print_output("ERROR - Only one /r option may be specified.\n");
     return 0;
   }
   buffer_information *p_replace_data = &p_command_line_option->replace_data_buffer_info;
   switch (kind) {
     case 'S':
       if (data[0] == '\0') {
-        std::printf("ERROR - Replacement string missing after option /rs.\n");
+        print_output("ERROR - Replacement string missing after option /rs.\n");
         return 0;
       }
       if (copy_data_to_buffer(p_replace_data, 0, data, text_length(data)) == 0) return 0;
@@ -92,7 +93,7 @@ int32_t handle_replace_option(const char *parameter, char kind, const char *data
       return 1;
     case 'F':
       if (data[0] == '\0') {
-        std::printf("ERROR - Replacement file name missing after option /rf.\n");
+        print_output("ERROR - Replacement file name missing after option /rf.\n");
         return 0;
       }
       if (read_data_file(data, "replace_file_name_buffer_info",
@@ -153,11 +154,11 @@ int32_t read_command_line(int32_t argument_count, char *argument_texts[],
     return 0;
   }
   if (!is_find_option_accepted(p_command_line_option)) {
-    std::printf("ERROR - One of the following options must be specified: /fs or /ff.\n");
+    print_output("ERROR - One of the following options must be specified: /fs or /ff.\n");
     return 0;
   }
   if (!is_replace_option_accepted(p_command_line_option)) {
-    std::printf("ERROR - One of the following options must be specified: /rs or /rf or /rn.\n");
+    print_output("ERROR - One of the following options must be specified: /rs or /rf or /rn.\n");
     return 0;
   }
   return copy_file_names(argument_count, argument_texts, p_input_file_information,

@@ -9,6 +9,7 @@
 
 #include "final_barline.h"
 #include "release_guards.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ int32_t is_final_barline(const buffer_information *p_buffer, const unsigned char
                          final_barline_information *p_final_barline_information,
                          const unsigned char **p_end_position) {
   if (p_start_position < p_buffer->p_data) {
-    printf("ERROR - first byte to be examined is before buffer in is_final_barline.\n");
+    print_output("ERROR - first byte to be examined is before buffer in is_final_barline.\n");
     return 0;
   }
   if (p_start_position >= p_buffer->p_data + p_buffer->size) {
-    printf("ERROR - first byte to be examined is after buffer in is_final_barline.\n");
+    print_output("ERROR - first byte to be examined is after buffer in is_final_barline.\n");
     return 0;
   }
   const unsigned char *p_last = p_buffer->p_data + p_buffer->size - 1;
@@ -83,7 +84,7 @@ int32_t is_final_barline(const buffer_information *p_buffer, const unsigned char
       return 1;
     }
     if (step.is_own_ps_checked_first && is_pattern_at(p_buffer, q, own_ps_missing_sequence)) {
-      printf(
+      print_output(
           "ERROR - unexpected data found in is_final_barline.\n"
           "It appears as though the entry OwnPS=0 was not included in the\n"
           "Settings section of the file Finale.ini when the document was printed\n"

@@ -4,6 +4,7 @@
 
 #include "final_barline.h"
 #include "release_guards.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -50,6 +51,6 @@ int32_t print_final_barline_report(uint32_t page_number, uint32_t final_barline_
       append_data_to_buffer(p_line, p_line->size, &terminator, 1) == 0) {
     return 0;
   }
-  printf("%s", reinterpret_cast<const char *>(report_line_string_buffer.p_data));
+  print_output("%s", reinterpret_cast<const char *>(report_line_string_buffer.p_data));
   return 1;
 }

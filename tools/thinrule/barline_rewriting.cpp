@@ -4,6 +4,7 @@
 
 #include "final_barline.h"
 #include "release_guards.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int32_t find_and_replace_final_barlines(const buffer_information *p_source_buffe
                                         int32_t *p_is_data_unchanged,
                                         buffer_information *p_destination_buffer) {
   if (p_source_buffer->size == 0) {
-    printf("ERROR - Input buffer has zero size in find_and_replace_final_barlines.\n");
+    print_output("ERROR - Input buffer has zero size in find_and_replace_final_barlines.\n");
     return 0;
   }
   thinrule::out_buffer_guard destination_release(*p_destination_buffer);

@@ -4,6 +4,7 @@
 
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
   switch (letter) {
     case 'B':
       if (is_value_empty) {
-        printf("ERROR - Final barline number missing after option /b.\n");
+        print_output("ERROR - Final barline number missing after option /b.\n");
         return 0;
       }
       p_command_line_option->selected_final_barline_number =
@@ -57,14 +58,14 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
       return get_page_number_option_value(value, &p_command_line_option->selected_page_number);
     case 'W':
       if (is_value_empty) {
-        printf("ERROR - Width missing after option /w.\n");
+        print_output("ERROR - Width missing after option /w.\n");
         return 0;
       }
       return read_real_option_value(value, "final_barline_width_string_buff",
                                     &p_command_line_option->final_barline_width);
     case 'H':
       if (is_value_empty) {
-        printf("ERROR - Horizontal offset missing after option /h.\n");
+        print_output("ERROR - Horizontal offset missing after option /h.\n");
         return 0;
       }
       if (read_real_option_value(value, "final_barlin_hor_shift_str_buff",

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "look_ahead.h"
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -81,7 +83,8 @@ int32_t replace_page_object(pdf_file_information *p_input_file_information,
 int32_t rewrite_page(pdf_file_information *p_input_file_information,
                      command_line_option *p_command_line_option,
                      output_pdf_file_information *p_output_file_information,
-                     const page_object_information &page, rewrite_position &position) {
+                     const page_object_information &page, uint32_t record_index,
+                     rewrite_position &position) {
   const uint32_t selected_page_number = p_command_line_option->selected_page_number;
   if (selected_page_number != 0 && selected_page_number != page.page_number) return 1;
   if (page.has_content_stream == 0) {
@@ -89,7 +92,7 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
     return 1;
   }
   if (position.input_file_offset > page.content_stream_object_offset) {
-    printf(
+    print_output(
         "ERROR - input_file_offset greater than content_stream_object_offset in "
         "write_output_pdf_file.\n");
     return 0;
@@ -100,6 +103,7 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
   mark_stream_not_initialized(page_edit.old_stream_information);
   name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
 
+  enter_look_ahead_page(record_index);
   int32_t is_stream_object_unchanged = 0;
   int32_t is_ok = run_page_edit_step(p_input_file_information, &page, p_command_line_option,
                                      &page_edit, &is_stream_object_unchanged);
@@ -112,18 +116,31 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
   return is_ok;
 }
 
-}  // namespace
+// A worker's run of the edit step on a page the pass will come to: whatever
+// it deflates is kept by deflate_page_data; everything else is let go.
+void edit_page_ahead(pdf_file_information *p_worker_input_file_information,
+                     const page_object_information *p_page_object_information,
+                     command_line_option *p_worker_command_line_option) {
+  page_edit_information page_edit;
+  mark_stream_not_initialized(page_edit.new_stream_information);
+  mark_stream_not_initialized(page_edit.old_stream_information);
+  name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+  int32_t is_stream_object_unchanged = 0;
+  run_page_edit_step(p_worker_input_file_information, p_page_object_information,
+                     p_worker_command_line_option, &page_edit, &is_stream_object_unchanged);
+  free_page_edit(page_edit);
+}
 
-int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
-                              command_line_option *p_command_line_option,
-                              output_pdf_file_information *p_output_file_information) {
+int32_t write_pages_and_xref(pdf_file_information *p_input_file_information,
+                             command_line_option *p_command_line_option,
+                             output_pdf_file_information *p_output_file_information) {
   rewrite_position position;
   const page_objects_information &pages = p_input_file_information->page_objects_information;
   const auto *page_records = reinterpret_cast<const page_object_information *>(
       pages.page_object_information_buffer.p_data);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     if (rewrite_page(p_input_file_information, p_command_line_option, p_output_file_information,
-                     page_records[index], position) == 0) {
+                     page_records[index], index, position) == 0) {
       return 0;
     }
   }
@@ -133,14 +150,14 @@ int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                                       p_input_file_information->file_size) == 0) {
       return 0;
     }
-    printf("%s", this_program.nothing_modified_line);
+    print_output("%s", this_program.nothing_modified_line);
     return 1;
   }
 
   const uint32_t xref_section_offset = p_input_file_information->xref_and_trailer_information
                                            .trailer_information.xref_section_offset;
   if (position.input_file_offset > xref_section_offset) {
-    printf(
+    print_output(
         "ERROR - input_file_offset greater than xref_section_offset in write_output_pdf_file.\n");
     return 0;
   }
@@ -152,18 +169,30 @@ int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                                      &p_output_file_information->xref_and_trailer_information);
 }
 
+}  // namespace
+
+int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
+                              command_line_option *p_command_line_option,
+                              output_pdf_file_information *p_output_file_information) {
+  start_look_ahead(p_input_file_information, p_command_line_option, edit_page_ahead);
+  const int32_t is_written = write_pages_and_xref(p_input_file_information, p_command_line_option,
+                                                  p_output_file_information);
+  stop_look_ahead();
+  return is_written;
+}
+
 int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_information,
                                       output_pdf_file_information *p_output_file_information,
                                       uint32_t input_file_offset,
                                       uint32_t number_of_bytes_to_copy) {
   if (number_of_bytes_to_copy > UINT32_MAX - input_file_offset) {
-    printf(
+    print_output(
         "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds maximum unsigned int in "
         "cpy_in_file_block_to_out_file.\n");
     return 0;
   }
   if (input_file_offset + number_of_bytes_to_copy > p_input_file_information->file_size) {
-    printf(
+    print_output(
         "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds file size in "
         "cpy_in_file_block_to_out_file.\n");
     return 0;

@@ -1,6 +1,7 @@
 // What the editing programs do with the checked input: write the output file.
 // The output is created (or truncated) only here, after the input has passed
 // every check, and never when it is the input file itself.
+#include "rewrite/input_checks.h"
 #include "tool_framework.h"
 
 int32_t process_input_document(pdf_file_information *p_input_file_information,
@@ -9,6 +10,7 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
   file_information *p_output_file = &p_output_file_information->file_information;
   const char *output_file_name =
       reinterpret_cast<const char *>(p_output_file->file_name_buffer_information.p_data);
+  if (check_input_for_rewriting(p_input_file_information) == 0) return 1;
   if (is_output_file_the_input_file(p_input_file_information, output_file_name)) return 1;
   if (open_output_file(p_output_file) == 0) return 1;
 
