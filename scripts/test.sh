@@ -4,7 +4,8 @@
 #   2. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. allocation failure injection runs in a test-only build of the library;
 #   4. each fuzz target, deterministically (fixed seed and run count);
-#   5. the Windows cross build, its end-to-end tests under wine.
+#   5. the look-ahead tests under ThreadSanitizer;
+#   6. the Windows cross build, its end-to-end tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,14 @@ ctest --preset asan -j "$jobs" -LE install
 echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
-cmake --build build/inject -j "$jobs"
+cmake --build build/inject -j "$jobs" --target test_injection test_foundation test_write \
+  putleaf seekswap thinrule takeleaf
 ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|foundation|write"
+
+echo "== thread sanitizer: the look-ahead workers"
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target test_parallel putleaf seekswap thinrule
+ctest --preset tsan -j "$jobs" -L parallel
 
 echo "== fuzzing (deterministic)"
 scripts/fuzz.sh
