@@ -72,23 +72,41 @@ int32_t check_walk_limits(const indirect_object_reference &reference, const ance
   return 1;
 }
 
-// Appends one record, growing the buffer by exactly one record.
+// Appends one record. While the walk runs the buffer grows by doubling, so
+// that a tree of many pages costs linear time (exact growth by one record
+// would copy the whole list for every page); the walk's caller trims it to
+// exactly the records it holds when the walk ends.
 int32_t append_page_record(page_objects_information *p_pages,
                            const page_object_information &record) {
   buffer_information &buffer = p_pages->page_object_information_buffer;
+  const uint64_t needed_records = uint64_t{p_pages->number_of_page_objects} + 1;
   uint32_t bytes = 0;
-  if (!quire::document::checked_record_bytes(uint64_t{p_pages->number_of_page_objects} + 1,
-                                             sizeof(page_object_information), &bytes)) {
+  if (!quire::document::checked_record_bytes(needed_records, sizeof(page_object_information),
+                                             &bytes)) {
     return fail_with("ERROR - too many page objects in process_page_tree_object.\n");
   }
   if (buffer.is_initialized == 0) {
     if (!allocate_buffer(&buffer, bytes)) return 0;
-  } else if (!reallocate_buffer(&buffer, bytes)) {
-    return 0;
+  } else if (buffer.size < bytes) {
+    uint32_t doubled_bytes = 0;
+    if (!quire::document::checked_record_bytes(needed_records * 2, sizeof(page_object_information),
+                                               &doubled_bytes)) {
+      doubled_bytes = bytes;
+    }
+    if (!reallocate_buffer(&buffer, doubled_bytes)) return 0;
   }
   std::memcpy(buffer.p_data + bytes - sizeof record, &record, sizeof record);
   ++p_pages->number_of_page_objects;
   return 1;
+}
+
+// Gives the page list back its exact size: one record per page.
+int32_t trim_page_records(page_objects_information *p_pages) {
+  buffer_information &buffer = p_pages->page_object_information_buffer;
+  const uint32_t bytes =
+      p_pages->number_of_page_objects * static_cast<uint32_t>(sizeof(page_object_information));
+  if (buffer.is_initialized == 0 || buffer.size == bytes || bytes == 0) return 1;
+  return reallocate_buffer(&buffer, bytes);
 }
 
 int32_t process_page(const buffer_information &dictionary,
@@ -254,8 +272,11 @@ int32_t process_page_tree_object(file_information *p_file_information,
                                  const indirect_object_reference *p_reference,
                                  page_objects_information *p_page_objects_information) {
   walk_limits limits{0, count_objects_in_use(p_xref_and_trailer->xref_section_information)};
-  return walk_page_tree(p_file_information, p_xref_and_trailer, *p_reference,
-                        p_page_objects_information, nullptr, &limits);
+  const int32_t is_walked = walk_page_tree(p_file_information, p_xref_and_trailer, *p_reference,
+                                           p_page_objects_information, nullptr, &limits);
+  // Pages appended before a failure stay in the list, at their exact size too.
+  const int32_t is_trimmed = trim_page_records(p_page_objects_information);
+  return is_walked && is_trimmed;
 }
 
 int32_t get_expected_page_count(file_information *p_file_information,

@@ -26,24 +26,41 @@ int32_t find_array_end(const buffer_information *p_buffer, const unsigned char *
   return quire::scan_array(p_buffer, p_position, 1, p_after_array);
 }
 
-// Appends one element record to the array's element buffer, grown to exactly
-// one more record.
+// Appends one element record to the array's element buffer. While the
+// elements are read the buffer grows by doubling, so that a long array costs
+// linear time (growing by exactly one record would copy every record read so
+// far for each new one); get_objects_from_array trims it to exactly the
+// records it holds at the end.
 int32_t append_element(entity_array_information *p_entity_array_information,
                        const entity_information &element) {
   constexpr uint64_t record_size = sizeof(entity_information);
+  constexpr uint64_t largest_size = 0xFFFFFFFFu;
   buffer_information &elements = p_entity_array_information->entity_information_buffer;
   const uint32_t count = p_entity_array_information->entity_count;
   const uint64_t new_size = (static_cast<uint64_t>(count) + 1) * record_size;
-  if (new_size > 0xFFFFFFFFu) {
+  if (new_size > largest_size) {
     return report_failure("ERROR - too many array elements in get_objects_from_array.\n");
   }
-  const int32_t is_grown = count == 0
-                               ? allocate_buffer(&elements, static_cast<uint32_t>(new_size))
-                               : reallocate_buffer(&elements, static_cast<uint32_t>(new_size));
+  int32_t is_grown = 1;
+  if (count == 0) {
+    is_grown = allocate_buffer(&elements, static_cast<uint32_t>(new_size));
+  } else if (elements.size < new_size) {
+    const uint64_t doubled_size = new_size * 2 > largest_size ? new_size : new_size * 2;
+    is_grown = reallocate_buffer(&elements, static_cast<uint32_t>(doubled_size));
+  }
   if (!is_grown) return 0;
   std::memcpy(elements.p_data + count * record_size, &element, record_size);
   p_entity_array_information->entity_count = count + 1;
   return 1;
+}
+
+// Gives the element buffer its exact size: one record per element.
+int32_t trim_elements(entity_array_information *p_entity_array_information) {
+  buffer_information &elements = p_entity_array_information->entity_information_buffer;
+  const uint32_t exact_size =
+      p_entity_array_information->entity_count * static_cast<uint32_t>(sizeof(entity_information));
+  if (elements.is_initialized == 0 || elements.size == exact_size) return 1;
+  return reallocate_buffer(&elements, exact_size);
 }
 
 // Reads the elements after the array's "[" one by one into the record.
@@ -116,7 +133,8 @@ int32_t get_objects_from_array(const buffer_information *p_array_buffer,
   p_entity_array_information->entity_count = 0;
   p_entity_array_information->entity_information_buffer = {
       0, "p_entity_array_information -> entity_information_buffer", 0, nullptr};
-  if (!read_elements(p_array_buffer, p_entity_array_information)) {
+  if (!read_elements(p_array_buffer, p_entity_array_information) ||
+      !trim_elements(p_entity_array_information)) {
     free_entity_array_information(p_entity_array_information);
     return 0;
   }
