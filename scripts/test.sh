@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, from a clean clone on a fresh machine:
-#   1. the release build and its whole test suite;
-#   2. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   1. the release build, with the installation and package tests;
+#   2. the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. allocation failure injection runs in a test-only build of the library;
 #   4. each fuzz target, deterministically (fixed seed and run count);
 #   5. the look-ahead tests under ThreadSanitizer;
@@ -13,15 +13,17 @@ scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== release build and tests"
+# The whole suite runs in the sanitizer build; the release build, which is what
+# gets installed and packaged, runs the installation and package tests.
+echo "== release build, installation and package tests"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
+ctest --preset release -j "$jobs" -L "install|package|exports"
 
-echo "== sanitizer build and tests"
+echo "== sanitizer build and the whole test suite"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" -LE install
+ctest --preset asan -j "$jobs" -LE "install|package"
 
 echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
