@@ -19,6 +19,7 @@
 
 #include "../robustness/guarded_run.h"
 #include "pdf_builder.h"
+#include "program_paths.h"
 #include "program_runner.h"
 
 namespace {
@@ -48,21 +49,7 @@ std::string fixture_pdf() {
   return quire_test::make_score_pdf({score_page(1), std::nullopt, score_page(3)}, options);
 }
 
-std::string program_path([[maybe_unused]] const std::string &name) {
-#ifdef QUIRE_PUTLEAF_PATH
-  if (name == "putleaf") return QUIRE_PUTLEAF_PATH;
-#endif
-#ifdef QUIRE_SEEKSWAP_PATH
-  if (name == "seekswap") return QUIRE_SEEKSWAP_PATH;
-#endif
-#ifdef QUIRE_THINRULE_PATH
-  if (name == "thinrule") return QUIRE_THINRULE_PATH;
-#endif
-#ifdef QUIRE_TAKELEAF_PATH
-  if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
-#endif
-  return "";
-}
+using quire_test::program_path;
 
 const std::vector<injected_run> &injected_runs() {
   static const std::vector<injected_run> runs = {

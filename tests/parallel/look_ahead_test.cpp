@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pdf_builder.h"
+#include "program_paths.h"
 #include "program_runner.h"
 #include "score_content.h"
 
@@ -28,18 +29,7 @@ constexpr int middle_page = 15;
 constexpr int staves_per_page = 330;          // about 200 KB of content per page
 constexpr size_t flate_data_limit = 4194304;  // the programs' inflate and deflate limit
 
-std::string program_path([[maybe_unused]] const std::string &name) {
-#ifdef QUIRE_PUTLEAF_PATH
-  if (name == "putleaf") return QUIRE_PUTLEAF_PATH;
-#endif
-#ifdef QUIRE_SEEKSWAP_PATH
-  if (name == "seekswap") return QUIRE_SEEKSWAP_PATH;
-#endif
-#ifdef QUIRE_THINRULE_PATH
-  if (name == "thinrule") return QUIRE_THINRULE_PATH;
-#endif
-  return "";
-}
+using quire_test::program_path;
 
 // Bytes that deflate to more than they are.
 std::string incompressible_bytes(size_t size) {

@@ -12,27 +12,14 @@
 
 #include "pdf_builder.h"
 #include "pdf_checks.h"
+#include "program_paths.h"
 #include "quire/quirelib.h"
 
 namespace quire_robust {
 
 namespace {
 
-std::string program_path([[maybe_unused]] const std::string &name) {
-#ifdef QUIRE_PUTLEAF_PATH
-  if (name == "putleaf") return QUIRE_PUTLEAF_PATH;
-#endif
-#ifdef QUIRE_SEEKSWAP_PATH
-  if (name == "seekswap") return QUIRE_SEEKSWAP_PATH;
-#endif
-#ifdef QUIRE_THINRULE_PATH
-  if (name == "thinrule") return QUIRE_THINRULE_PATH;
-#endif
-#ifdef QUIRE_TAKELEAF_PATH
-  if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
-#endif
-  return "";
-}
+using quire_test::program_path;
 
 bool contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
