@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repository=$(pwd)
 
-scripts/install-deps.sh
+scripts/install-deps.sh demo
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build_dir=build/demo
