@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, from a clean clone on a fresh machine:
-#   1. the release build, with the installation and package tests;
+#   1. the release build of the library and programs, with the installation and
+#      package tests;
 #   2. the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. allocation failure injection runs in a test-only build of the library;
 #   4. each fuzz target, deterministically (fixed seed and run count);
@@ -17,7 +18,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # gets installed and packaged, runs the installation and package tests.
 echo "== release build, installation and package tests"
 cmake --preset release
-cmake --build --preset release -j "$jobs"
+cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf
 ctest --preset release -j "$jobs" -L "install|package|exports"
 
 echo "== sanitizer build and the whole test suite"
