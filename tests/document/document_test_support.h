@@ -12,38 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "output_capture.h"
 #include "pdf_builder.h"
 #include "quire/quirelib.h"
 
 namespace document_test {
 
-// Everything the call prints to standard output.
-template <typename call>
-std::string output_of(call &&function) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  function();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
-
-// The library's live-block count, read from its leak report (empty when 0).
-inline long live_block_count() {
-  const std::string report = output_of([] { print_memory_allocation_report(); });
-  if (report.empty()) return 0;
-  const size_t open = report.find('[');
-  return std::strtol(report.c_str() + open + 1, nullptr, 10);
-}
-
-// A test whose every case must leave the live-block count as it found it.
-class leak_checked_test : public testing::Test {
- protected:
-  void SetUp() override { count_before_ = live_block_count(); }
-  void TearDown() override { EXPECT_EQ(live_block_count(), count_before_) << "blocks leaked"; }
-
- private:
-  long count_before_ = 0;
-};
+using quire_test::leak_checked_test;
+using quire_test::live_block_count;
+using quire_test::output_of;
 
 inline std::string bytes_of(const buffer_information &buffer) {
   return std::string(reinterpret_cast<const char *>(buffer.p_data), buffer.size);

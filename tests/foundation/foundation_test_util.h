@@ -10,19 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "output_capture.h"
 #include "quire/quirelib.h"
 
 namespace foundation_test {
 
-// Everything the action prints to standard output.
-template <typename Action>
-std::string output_of(Action &&action) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  action();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using quire_test::output_of;
 
 // The library's count of live blocks, read from its leak report, which prints
 // nothing when the count is 0.

@@ -12,28 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "output_capture.h"
 #include "quire/quirelib.h"
 
 namespace parse_test {
 
-// Runs the callable and returns what it printed to standard output.
-template <typename Callable>
-std::string output_of(Callable &&callable) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  callable();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
-
-// The library's count of live blocks, read back from the leak report (which
-// prints nothing while the count is 0).
-inline long live_block_count() {
-  const std::string report = output_of([] { print_memory_allocation_report(); });
-  if (report.empty()) return 0;
-  const size_t open = report.find('[');
-  return std::strtol(report.c_str() + open + 1, nullptr, 10);
-}
+using quire_test::live_block_count;
+using quire_test::output_of;
 
 // A buffer_information over an exact-sized copy of the given bytes, owned by
 // the test (the scanners never free what they scan).
@@ -76,14 +61,7 @@ inline entity_information empty_entity(const char *name) {
 }
 
 // Every test of the parser starts and ends with the same count of live blocks.
-class leak_checked_test : public testing::Test {
- protected:
-  void SetUp() override { live_blocks_at_start_ = live_block_count(); }
-  void TearDown() override { EXPECT_EQ(live_block_count(), live_blocks_at_start_); }
-
- private:
-  long live_blocks_at_start_ = 0;
-};
+using quire_test::leak_checked_test;
 
 }  // namespace parse_test
 
