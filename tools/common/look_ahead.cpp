@@ -108,8 +108,7 @@ bool is_page_edited_by_pass(const page_object_information &page) {
 bool find_next_page(uint32_t *p_record_index) {
   const page_objects_information &pages =
       look_ahead.p_input_file_information->page_objects_information;
-  const auto *page_records = reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
+  const auto *page_records = page_records_of(pages);
   uint32_t index = 0;
   if (look_ahead.has_any_page_been_taken) index = look_ahead.last_taken_record_index + 1;
   if (look_ahead.has_pass_begun && index <= look_ahead.pass_record_index) {
@@ -170,8 +169,7 @@ void run_worker() {
   pdf_file_information worker_input = *look_ahead.p_input_file_information;
   if (open_input_file(&worker_input.file_information) == 0) return;
   command_line_option worker_options = *look_ahead.p_command_line_option;
-  const auto *page_records = reinterpret_cast<const page_object_information *>(
-      worker_input.page_objects_information.page_object_information_buffer.p_data);
+  const auto *page_records = page_records_of(worker_input.page_objects_information);
 
   std::unique_lock<std::mutex> lock(look_ahead.mutex);
   while (look_ahead_entry *p_entry = take_next_page(lock)) {

@@ -126,8 +126,7 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
     printf("%s", this_program.nothing_modified_line);
     return 0;
   }
-  const auto *page_records = reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
+  const auto *page_records = page_records_of(pages);
 
   buffer_information page_order_buffer;
   name_buffer(page_order_buffer, "page_order_buffer");

@@ -136,8 +136,7 @@ int32_t write_pages_and_xref(pdf_file_information *p_input_file_information,
                              output_pdf_file_information *p_output_file_information) {
   rewrite_position position;
   const page_objects_information &pages = p_input_file_information->page_objects_information;
-  const auto *page_records = reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
+  const auto *page_records = page_records_of(pages);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     if (rewrite_page(p_input_file_information, p_command_line_option, p_output_file_information,
                      page_records[index], index, position) == 0) {
