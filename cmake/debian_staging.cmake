@@ -48,4 +48,6 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   file(COPY_FILE ${CPACK_QUIRE_DOC_FOLDER}/copyright ${doc}/copyright)
   file(COPY_FILE ${CPACK_QUIRE_DOC_FOLDER}/changelog ${doc}/changelog)
   quire_gzip_file(${doc}/changelog)
+  # Read by all, whatever the permissions of the files in the source tree.
+  file(CHMOD ${doc}/copyright ${doc}/changelog.gz PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
