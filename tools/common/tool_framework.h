@@ -143,6 +143,10 @@ int32_t is_output_file_the_input_file(const pdf_file_information *p_input_file_i
 // open stream reads. Platform specific (device and inode here).
 bool is_name_of_open_file(FILE *p_open_file, const char *file_name);
 
+// Whether two names lead to one existing file (device and inode here); false
+// when either names no file.
+bool are_names_of_one_file(const char *first_file_name, const char *second_file_name);
+
 // ---------------------------------------------------------------------------
 // The common part of the command line (see the top of this header).
 // ---------------------------------------------------------------------------
@@ -250,6 +254,12 @@ struct program_identity {
   const char *banner_title_format;    // "\nPUTLEAF: ...  Version %u  %s\n"
   const char *searching_format;       // "Searching PDF file %s for page data...\n\n"
   const char *nothing_modified_line;  // "No pages have been modified.\n"
+  // A check of the output name against the files the run will read, made
+  // once the input has been read and before the output is created: 1 when
+  // the output may be written, 0 after a message. None when null.
+  int32_t (*check_output_file_name)(const pdf_file_information *p_input_file_information,
+                                    const command_line_option *p_command_line_option,
+                                    const char *output_file_name) = nullptr;
 };
 extern const program_identity this_program;
 
