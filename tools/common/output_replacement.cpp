@@ -75,8 +75,7 @@ bool put_in_place(const char *new_file_name, const char *target_name) {
 
 #else
 
-// Follows symbolic links from the output name to the file they lead to, so
-// that the link itself stays. A relative link is relative to its own folder.
+// The most links followed in a row, as the system's own name lookup allows.
 constexpr int largest_link_count = 40;
 
 // The folder part of `name` up to and including its last "/"; 0 when none.
@@ -107,6 +106,8 @@ int32_t read_link_text(const char *name, off_t size_hint, buffer_information *p_
   }
 }
 
+// Follows symbolic links from the output name to the file they lead to, so
+// that the link itself stays. A relative link is relative to its own folder.
 int32_t find_target(const char *output_file_name, buffer_information *p_target) {
   if (join_texts(output_file_name, static_cast<uint32_t>(std::strlen(output_file_name)), "", 0,
                  p_target) == 0) {
