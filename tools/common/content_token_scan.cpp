@@ -1,8 +1,29 @@
 #include "content_token_scan.h"
 
-#include "quire/quirelib.h"
+#include <array>
 
 namespace {
+
+// The classes of bytes in page data. The scan looks at every byte of every
+// page, so it keeps its own table instead of calling the library per byte.
+enum class byte_class : unsigned char { regular, white_space, delimiter };
+
+constexpr std::array<byte_class, 256> byte_classes = [] {
+  std::array<byte_class, 256> classes{};
+  for (unsigned char byte : {0, 9, 10, 12, 13, 32}) classes[byte] = byte_class::white_space;
+  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
+    classes[byte] = byte_class::delimiter;
+  }
+  return classes;
+}();
+
+bool is_white_space(unsigned char byte) {
+  return byte_classes[byte] == byte_class::white_space;
+}
+
+bool is_delimiter(unsigned char byte) {
+  return byte_classes[byte] == byte_class::delimiter;
+}
 
 bool is_line_end(unsigned char byte) {
   return byte == '\r' || byte == '\n';
@@ -18,7 +39,7 @@ void content_token_scan::advance_to(uint32_t position) {
 bool content_token_scan::is_at_token_start() const {
   if (position_ >= size_) return false;
   const unsigned char byte = p_data_[position_];
-  if (is_pdf_white_space_character(byte) != 0 || byte == '%') return false;
+  if (is_white_space(byte) || byte == '%') return false;
   // A delimiter ends the token before it and begins one of its own.
   switch (state_) {
     case lexical_state::between_tokens:
@@ -26,7 +47,7 @@ bool content_token_scan::is_at_token_start() const {
     case lexical_state::after_greater_than:
       return byte != '>';  // the second byte of ">>"
     case lexical_state::inside_token:
-      return is_pdf_delimiter_character(byte) != 0;
+      return is_delimiter(byte);
     default:
       return false;
   }
@@ -69,7 +90,7 @@ void content_token_scan::consume(unsigned char byte) {
     case lexical_state::inside_token:
       break;
   }
-  if (is_pdf_white_space_character(byte) != 0) {
+  if (is_white_space(byte)) {
     state_ = lexical_state::between_tokens;
   } else if (byte == '%') {
     state_ = lexical_state::inside_comment;
@@ -82,7 +103,7 @@ void content_token_scan::consume(unsigned char byte) {
     state_ = lexical_state::after_greater_than;
   } else if (byte == '/') {
     state_ = lexical_state::inside_token;  // a name: its bytes belong to it
-  } else if (is_pdf_delimiter_character(byte) != 0) {
+  } else if (is_delimiter(byte)) {
     state_ = lexical_state::between_tokens;  // "[", "]", "{", "}", ")"
   } else {
     state_ = lexical_state::inside_token;

@@ -117,9 +117,11 @@ int32_t run_document_stages(pdf_file_information *p_input_file_information,
 
 // What is done with the checked input, between reading it and closing it; 0
 // is the exit status of complete success. The editing programs get it from
-// the framework's rewrite/ folder: refuse an output that is the input file,
-// open the output, copy the cross-reference information, write the output
-// with write_output_pdf_file and close it (a failed close fails the run).
+// the framework's rewrite/ folder: refuse an output that is the input file
+// (or fails the program's check_output_file_name), open the output under a
+// new name (output_replacement.h), copy the cross-reference information,
+// write the output with write_output_pdf_file and close it, putting it in the
+// output's place only when the whole run succeeded (a failed close fails it).
 int32_t process_input_document(pdf_file_information *p_input_file_information,
                                command_line_option *p_command_line_option,
                                output_pdf_file_information *p_output_file_information);
