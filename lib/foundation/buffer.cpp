@@ -1,5 +1,6 @@
 // Buffers: every heap block of the system is owned by a buffer_information
 // and obtained, grown and given back only here.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -103,11 +104,21 @@ int32_t append_data_to_buffer(buffer_information *p_destination, uint32_t offset
     quire::print_message("ERROR - Source data is too large in append_data_to_buffer.\n");
     return 0;
   }
+  // The source may lie inside the destination's own block, which growing
+  // moves: the source is then found again at its offset in the new block.
+  const auto block_begin = reinterpret_cast<uintptr_t>(p_destination->p_data);
+  const auto source_begin = reinterpret_cast<uintptr_t>(p_source);
+  const bool is_source_in_block =
+      source_begin >= block_begin && source_begin - block_begin < p_destination->size;
+  const uintptr_t source_offset = source_begin - block_begin;
   if (total > p_destination->size &&
       !reallocate_buffer(p_destination, static_cast<uint32_t>(total))) {
     return 0;
   }
-  std::memcpy(p_destination->p_data + offset, p_source, length);
+  const void *p_current_source =
+      is_source_in_block ? p_destination->p_data + source_offset : p_source;
+  // The two ranges may overlap when the source is in the block.
+  std::memmove(p_destination->p_data + offset, p_current_source, length);
   return 1;
 }
 

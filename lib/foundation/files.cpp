@@ -9,6 +9,8 @@
 #include "foundation/messages.h"
 // clang-format on
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +38,36 @@ int32_t open_file(file_information *p_file_information, const char *mode,
     return 0;
   }
   p_file_information->p_file = p_file;
+  return 1;
+}
+
+// Whether the status describes a regular file (not a directory, device or pipe).
+bool is_regular_file_status(const struct stat &status) {
+  return (status.st_mode & S_IFMT) == S_IFREG;
+}
+
+// Opens a file for reading, refusing what is not a regular file: a directory
+// would read as a file of a nonsensical size, and a pipe or device cannot be
+// read at the offsets the readers ask for. The name is looked at first, so that
+// opening a pipe does not wait for a writer; the open stream is looked at
+// again in case the name changed in between.
+int32_t open_regular_file_for_reading(file_information *p_file_information,
+                                      const char *failure_message) {
+  const char *name = file_name_of(p_file_information);
+  struct stat status;
+#if !defined(_WIN32)
+  if (stat(name, &status) == 0 && !is_regular_file_status(status)) {
+    quire::print_message(failure_message, name);
+    return 0;
+  }
+#endif
+  if (!open_file(p_file_information, "rb", failure_message)) return 0;
+  if (fstat(fileno(p_file_information->p_file), &status) != 0 || !is_regular_file_status(status)) {
+    std::fclose(p_file_information->p_file);
+    p_file_information->p_file = nullptr;
+    quire::print_message(failure_message, name);
+    return 0;
+  }
   return 1;
 }
 
@@ -69,7 +101,8 @@ int32_t free_file_information(file_information *p_file_information) {
 }
 
 int32_t open_input_file(file_information *p_file_information) {
-  return open_file(p_file_information, "rb", "ERROR - Unable to open input file [%s].\n");
+  return open_regular_file_for_reading(p_file_information,
+                                       "ERROR - Unable to open input file [%s].\n");
 }
 
 int32_t open_output_file(file_information *p_file_information) {

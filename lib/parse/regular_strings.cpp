@@ -1,4 +1,5 @@
 // Reading a run of regular characters into a NUL-terminated text.
+#include <cstdint>
 #include <cstring>
 
 #include "parse/character_class.h"
@@ -24,12 +25,16 @@ int32_t get_regular_string_from_buffer(const buffer_information *p_buffer,
   const unsigned char *p_end = quire::buffer_end(p_buffer);
   const unsigned char *p_run_end = p_position;
   while (p_run_end < p_end && quire::is_regular_byte(*p_run_end)) ++p_run_end;
-  // The run is shorter than the buffer, so its length plus 1 fits in 32 bits.
-  const auto length = static_cast<uint32_t>(p_run_end - p_position);
-  if (!allocate_buffer(p_string_buffer, length + 1)) {
-    if (p_string_buffer->is_initialized == 1) free_buffer(p_string_buffer);
-    return 0;
+  // A run that fills a buffer of the largest size leaves no room for the
+  // terminator in a 32-bit size.
+  const auto length = static_cast<uint64_t>(p_run_end - p_position);
+  if (length + 1 > UINT32_MAX) {
+    return quire::report_failure(
+        "ERROR - the regular string is too long for its terminator in "
+        "get_regular_string_from_buffer.\n");
   }
+  // A failed allocation leaves the out buffer as it was, owned block and all.
+  if (!allocate_buffer(p_string_buffer, static_cast<uint32_t>(length + 1))) return 0;
   std::memcpy(p_string_buffer->p_data, p_position, length);
   p_string_buffer->p_data[length] = '\0';
   *p_new_position = p_run_end;

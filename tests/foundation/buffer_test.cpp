@@ -377,3 +377,44 @@ TEST(PrintMemoryAllocationReport, WarnsWhileBlocksAreLive) {
 }
 
 }  // namespace
+
+// A source inside the destination's own block must be read before growing
+// moves the block, or at its place in the moved block.
+TEST(AppendDataToBuffer, TakesASourceFromInsideTheDestinationsBlock) {
+  balanced_count_check count_check;
+  const struct {
+    const char *label;
+    std::string_view start;
+    uint32_t source_offset;
+    uint32_t length;
+    uint32_t offset;  // where the bytes go
+    std::string_view result;
+  } cases[] = {
+      {"WholeBufferAtItsEnd", "abcd", 0, 4, 4, "abcdabcd"},
+      {"TailAtTheEnd", "abcd", 2, 2, 4, "abcdcd"},
+      {"OverlappingInside", "abcdef", 0, 4, 2, "ababcd"},
+      {"OverlappingPastTheEnd", "abcdef", 1, 5, 3, "abcbcdef"},
+  };
+  for (const auto &each : cases) {
+    test_buffer buffer("buffer");
+    fill(buffer, each.start);
+    ASSERT_EQ(append_data_to_buffer(&buffer, each.offset, buffer.p_data + each.source_offset,
+                                    each.length),
+              1)
+        << each.label;
+    EXPECT_EQ(buffer.bytes(), each.result) << each.label;
+  }
+}
+
+TEST(BufferToBuffer, AppendsABufferToItself) {
+  balanced_count_check count_check;
+  test_buffer buffer("buffer");
+  fill(buffer, "0123456789");
+  for (int doubling = 0; doubling < 12; ++doubling) {
+    ASSERT_EQ(append_buffer_to_buffer(&buffer, &buffer), 1);
+  }
+  ASSERT_EQ(buffer.size, 10u << 12);
+  std::string expected;
+  for (int copy = 0; copy < (1 << 12); ++copy) expected += "0123456789";
+  EXPECT_EQ(buffer.bytes(), expected);
+}

@@ -7,8 +7,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +76,39 @@ TEST_F(Files, OpeningAFileThatCannotBeOpenedNamesIt) {
             "ERROR - Unable to open input file [" + missing + "].\n");
   EXPECT_EQ(output_of([&] { EXPECT_EQ(open_output_file(&output), 0); }),
             "ERROR - Unable to open output file [" + unreachable + "].\n");
+}
+
+// Only a regular file is opened for reading: a directory, a device or a pipe
+// gets the open message, and a pipe is refused without waiting for a writer.
+TEST_F(Files, OnlyARegularFileIsOpenedForReading) {
+  balanced_count_check count_check;
+  const std::string directory = path("adir");
+  std::filesystem::create_directory(directory);
+  std::vector<std::string> names = {directory, "/dev/null"};
+#if !defined(_WIN32)
+  const std::string pipe = path("apipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  names.push_back(pipe);
+#endif
+  for (const std::string &name : names) {
+    test_file input(name);
+    EXPECT_EQ(output_of([&] { EXPECT_EQ(open_input_file(&input), 0); }),
+              "ERROR - Unable to open input file [" + name + "].\n");
+    test_buffer data("data_buffer");
+    int32_t is_file_empty = -1;
+    EXPECT_EQ(output_of([&] {
+                EXPECT_EQ(read_file_into_buffer(name.c_str(), &is_file_empty, &data), 0);
+              }),
+              "ERROR - Unable to open input file [" + name + "].\n");
+    EXPECT_EQ(data.is_initialized, 0);
+  }
+  // A link to a regular file is a regular file.
+  const std::string target = make_file("target.dat", "abc");
+  const std::string link = path("link.dat");
+  std::filesystem::create_symlink(target, link);
+  test_file input(link);
+  ASSERT_EQ(open_input_file(&input), 1);
+  EXPECT_EQ(close_input_file(&input), 1);
 }
 
 TEST_F(Files, OpeningAnExistingOutputFileTruncatesItAtOnce) {

@@ -3,9 +3,9 @@
 // buffer allocation or growth of a process fail. For each program and a
 // small multi-page fixture, one clean run counts the allocations N; then the
 // program runs once for every k from 1 to N, and each of those runs must end
-// by itself with exit status 1 and an "ERROR - " message, print no leak
-// warning (every block that was obtained was given back) and leave its input
-// file as it was.
+// by itself with exit status 1 and an "ERROR - " message that reports the
+// failed allocation, print no leak warning (every block that was obtained was
+// given back), leave its input file as it was and leave no output file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -160,6 +160,13 @@ TEST_P(allocation_failure, every_allocation_point_fails_cleanly) {
       faults.push_back("exit status " + std::to_string(result.exit_status));
     }
     if (result.output.find("ERROR - ") == std::string::npos) faults.push_back("no error message");
+    // The fault is reported as what it is.
+    if (result.output.find("ERROR - Unable to allocate [") == std::string::npos &&
+        result.output.find("ERROR - Unable to reallocate [") == std::string::npos) {
+      faults.push_back("no allocation message");
+    }
+    // A failed run leaves no part of an output behind.
+    if (std::filesystem::exists(folder.file("out.pdf"))) faults.push_back("output left behind");
     if (result.output.find("WARNING - Possible memory leak") != std::string::npos) {
       faults.push_back("leak warning");
     }

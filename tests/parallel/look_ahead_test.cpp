@@ -241,19 +241,21 @@ TEST_P(look_ahead_test, several_processors_give_the_output_of_one) {
   const observed_run ahead = run_in_fresh_folder(test_case, input_pdf, files, every_processor);
 
   // The case is what it claims: a full run, or one that fails after
-  // writing part of the output.
+  // editing some pages, which leaves no output file.
   ASSERT_EQ(alone.result.exit_status, test_case.exit_status) << alone.result.output;
-  ASSERT_TRUE(alone.output_pdf.has_value());
   if (test_case.exit_status != 0) {
     EXPECT_NE(alone.result.output.find("ERROR - "), std::string::npos);
     EXPECT_NE(alone.result.output.find("Page 20"), std::string::npos)
         << "failed before the first page";
-    EXPECT_FALSE(alone.output_pdf->empty());
+    EXPECT_FALSE(alone.output_pdf.has_value());
+  } else {
+    ASSERT_TRUE(alone.output_pdf.has_value());
   }
 
   EXPECT_EQ(ahead.result.exit_status, alone.result.exit_status);
   EXPECT_EQ(ahead.result.output, alone.result.output);
   ASSERT_EQ(ahead.output_pdf.has_value(), alone.output_pdf.has_value());
+  if (!alone.output_pdf.has_value()) return;
   EXPECT_EQ(ahead.output_pdf->size(), alone.output_pdf->size());
   EXPECT_TRUE(*ahead.output_pdf == *alone.output_pdf) << "the output bytes differ";
 }

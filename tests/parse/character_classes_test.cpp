@@ -152,7 +152,8 @@ TEST_F(character_classes, RefusesARunThatDoesNotStartRegular) {
   }
 }
 
-TEST_F(character_classes, ReleasesAnOutBufferThatWasAlreadyInitialised) {
+// The block belongs to the out buffer's owner, so it is left as it was.
+TEST_F(character_classes, KeepsAnOutBufferThatWasAlreadyInitialised) {
   const text source("abc");
   buffer_information run = parse_test::empty_buffer("run");
   ASSERT_EQ(allocate_buffer(&run, 4), 1);
@@ -162,7 +163,9 @@ TEST_F(character_classes, ReleasesAnOutBufferThatWasAlreadyInitialised) {
   });
   EXPECT_EQ(output,
             "ERROR - Unable to allocate buffer.\nThe variable run has already been initialized.");
-  EXPECT_EQ(run.is_initialized, 0);
+  EXPECT_EQ(run.is_initialized, 1);
+  EXPECT_EQ(run.size, 4u);
+  free_buffer(&run);
 }
 
 }  // namespace

@@ -191,3 +191,58 @@ TEST_F(names_and_strings, SkipsStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every reader of a name or string refuses an out buffer that already owns a
+// block and leaves that block to its owner, as it was.
+TEST_F(names_and_strings, LeavesAnOutBufferThatOwnsABlockAsItWas) {
+  using reader = int32_t (*)(const text &, buffer_information *);
+  const struct {
+    const char *label;
+    const char *input;
+    reader read;
+  } cases[] = {
+      {"name", "/Type",
+       [](const text &source, buffer_information *p_out) {
+         const unsigned char *p_new = nullptr;
+         return get_name_from_buffer(source.buffer(), source.at(0), 1, p_out, &p_new);
+       }},
+      {"empty name", "/ ",
+       [](const text &source, buffer_information *p_out) {
+         const unsigned char *p_new = nullptr;
+         return get_name_from_buffer(source.buffer(), source.at(0), 1, p_out, &p_new);
+       }},
+      {"regular string", "abc",
+       [](const text &source, buffer_information *p_out) {
+         const unsigned char *p_new = nullptr;
+         return get_regular_string_from_buffer(source.buffer(), source.at(0), p_out, &p_new);
+       }},
+      {"literal string", "(abc)",
+       [](const text &source, buffer_information *p_out) {
+         const unsigned char *p_new = nullptr;
+         return get_literal_string_from_buffer(source.buffer(), source.at(0), p_out, &p_new);
+       }},
+      {"hexadecimal string", "<41>",
+       [](const text &source, buffer_information *p_out) {
+         const unsigned char *p_new = nullptr;
+         return get_hex_string_from_buffer(source.buffer(), source.at(0), p_out, &p_new);
+       }},
+  };
+  for (const auto &each : cases) {
+    const text source(each.input);
+    buffer_information out = parse_test::empty_buffer("out");
+    ASSERT_EQ(copy_data_to_buffer(&out, 0, "kept", 4), 1);
+    unsigned char *p_block = out.p_data;
+    const std::string output = output_of([&] { EXPECT_EQ(each.read(source, &out), 0); });
+    EXPECT_EQ(output,
+              "ERROR - Unable to allocate buffer.\nThe variable out has already been initialized.")
+        << each.label;
+    EXPECT_EQ(out.is_initialized, 1) << each.label;
+    EXPECT_EQ(out.p_data, p_block) << each.label;
+    EXPECT_EQ(parse_test::bytes_of(out), "kept") << each.label;
+    free_buffer(&out);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ TEST_F(putleaf_run, shared_content_stream_stops_at_the_second_page) {
   write("in.pdf", input);
   write("in1.dat", "1 w");
   write("in2.dat", "2 w");
+  write("out.pdf", "an older output\n");
 
   const program_result result = run({"in.pdf", "out.pdf"});
   const std::string failure =
@@ -134,11 +136,9 @@ TEST_F(putleaf_run, shared_content_stream_stops_at_the_second_page) {
   EXPECT_TRUE(result.output == page_1_first + failure || result.output == page_2_first + failure)
       << result.output;
   EXPECT_EQ(result.exit_status, 1);
-  // The output stays as far as it was written: up to and including the new object.
-  const std::string data = result.output == page_1_first + failure ? "1 w" : "2 w";
-  const uint32_t stream_offset = quire_test::read_object_extents(input).at(stream).offset;
-  EXPECT_EQ(read("out.pdf"), input.substr(0, stream_offset) +
-                                 quire_test::new_stream_object(stream, flate_compress(data)));
+  // The part written before the failure never takes the older output's place.
+  EXPECT_EQ(read("out.pdf"), "an older output\n");
+  EXPECT_EQ(folder_entries(), (std::set<std::string>{"in.pdf", "in1.dat", "in2.dat", "out.pdf"}));
 }
 
 TEST_F(putleaf_run, missing_data_file_ends_the_run_after_earlier_pages) {
@@ -149,10 +149,9 @@ TEST_F(putleaf_run, missing_data_file_ends_the_run_after_earlier_pages) {
   EXPECT_EQ(result.output, banner + searching("in.pdf") + replaced_line(1, "in1.dat") +
                                "ERROR - Unable to open input file [in2.dat].\n");
   EXPECT_EQ(result.exit_status, 1);
-  const uint32_t stream = score_content_streams(input)[0];
-  EXPECT_EQ(read("out.pdf"),
-            input.substr(0, quire_test::read_object_extents(input).at(stream).offset) +
-                quire_test::new_stream_object(stream, flate_compress("1 w")));
+  // No part of an output is left behind.
+  EXPECT_FALSE(exists("out.pdf"));
+  EXPECT_EQ(folder_entries(), (std::set<std::string>{"in.pdf", "in1.dat"}));
 }
 
 // Selections that name no page with a content stream copy the input unchanged.

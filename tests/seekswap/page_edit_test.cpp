@@ -209,14 +209,15 @@ TEST_P(SeekswapUnsupportedFilter, EndsTheRunWithTheMessage) {
       flate_page("0.12 w"),
       page_stream{quire_test::flate_compress("0.12 w"), filter.extra_entries},
   });
-  const run_outcome outcome =
-      run_seekswap(with_file_names({"/fs0.12 w", "/rs0.72 w"}), {{"in.pdf", fixture.bytes}});
+  const std::string older_output = "an older output\n";
+  const run_outcome outcome = run_seekswap(with_file_names({"/fs0.12 w", "/rs0.72 w"}),
+                                           {{"in.pdf", fixture.bytes}, {"out.pdf", older_output}});
   EXPECT_EQ(outcome.exit_status, 1);
   // Page 1 was edited before page 2 stopped the run.
   EXPECT_EQ(outcome.messages, progress + report(1, 1) + filter.message);
-  // The output holds what was written before the failure: no new xref.
+  // What was written before the failure never takes the older output's place.
   ASSERT_TRUE(outcome.is_output_written);
-  EXPECT_EQ(outcome.output_pdf.find("xref\n"), std::string::npos);
+  EXPECT_EQ(outcome.output_pdf, older_output);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace quire_test {
 
@@ -129,6 +130,10 @@ std::string xref_entry(uint32_t offset, uint32_t generation, char type) {
 
 }  // namespace
 
+void pdf_builder::set_object_header(uint32_t number, std::string header) {
+  headers_[number] = std::move(header);
+}
+
 std::string pdf_builder::build() const {
   std::string out = "%PDF-1.3\n%\xE2\xE3\xCF\xD3\n";
   offsets_.clear();
@@ -143,7 +148,9 @@ std::string pdf_builder::build() const {
   }
   for (uint32_t number : order) {
     offsets_[number] = static_cast<uint32_t>(out.size());
-    out += std::to_string(number) + " 0 obj\n" + bodies_.at(number) + "\nendobj\n";
+    const auto header = headers_.find(number);
+    out += header != headers_.end() ? header->second : std::to_string(number) + " 0 obj\n";
+    out += bodies_.at(number) + "\nendobj\n";
   }
 
   const uint32_t size = next_number_;

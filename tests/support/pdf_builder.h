@@ -37,6 +37,8 @@ class pdf_builder {
                       std::string extra_entries = " /Filter /FlateDecode");
   void set_stream(uint32_t number, std::string_view encoded_data,
                   std::string extra_entries = " /Filter /FlateDecode");
+  // Writes `header` in place of "N 0 obj\n" before the object's body.
+  void set_object_header(uint32_t number, std::string header);
   void set_root(uint32_t catalog_number);
   void set_info(uint32_t info_number);
   // Order in which the objects are written; numbers left out follow by number.
@@ -58,6 +60,7 @@ class pdf_builder {
  private:
   uint32_t next_number_ = 1;
   std::map<uint32_t, std::string> bodies_;
+  std::map<uint32_t, std::string> headers_;
   std::optional<uint32_t> root_;
   std::optional<uint32_t> info_;
   std::vector<uint32_t> file_order_;

@@ -27,6 +27,14 @@ bool program_folder_test::exists(const std::string &name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path(name)));
 }
 
+std::set<std::string> program_folder_test::folder_entries() const {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(directory_.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 const std::vector<refused_profile_case> &refused_profile_cases() {
   static const std::vector<refused_profile_case> cases = {
       {"linearized", "ERROR - Unable to process input PDF file because it is linearized.\n", "",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class program_folder_test : public testing::Test {
   std::string read(const std::string &name) const;
   // Also true for a link that points nowhere.
   bool exists(const std::string &name) const;
+  // The names of everything in the folder.
+  std::set<std::string> folder_entries() const;
 
   temporary_directory directory_;
 

@@ -25,6 +25,8 @@ const std::string after = "5 w 503 700 m 503 650 l S\nQ\n";
 
 // The thin line of a final barline as written with OwnPS=0.
 const std::string thin_line = "1 J 1 j 0.12 w\n501.12 700.08 m\n501.12 650.4 l\nS\n";
+// The same with the default options.
+const std::string edited_thin_line = "0 J 0 j .378 w\n500.991 700.08 m\n500.991 650.4 l\nS\n";
 
 // A three-page score: page 1 without barlines, page 2 without a content
 // stream, page 3 holding the data of the case.
@@ -121,6 +123,29 @@ const edit_case edit_cases[] = {
      thin_line + "1 J 1 j 0.12 0.5 w\n" + thin_line,
      "0 J 0 j .378 w\n500.991 700.08 m\n500.991 650.4 l\nS\n1 J 1 j 0.12 0.5 w\n" + thin_line,
      {report("1", ".12 to .378. Offset: -.129.")}},
+    // The round caps and joins count only where they begin a token: inside a
+    // comment, a string or a number they are passed over, and the search goes on.
+    {"passes_over_a_comment",
+     {},
+     "% 1 J 1 j 0.12 w 1 2 m 3 4 l S\n" + thin_line,
+     "% 1 J 1 j 0.12 w 1 2 m 3 4 l S\n" + edited_thin_line,
+     {report("1", ".12 to .378. Offset: -.129.")}},
+    {"passes_over_strings",
+     {},
+     "BT (1 J 1 j 0.12 w 1 2 m 3 4 l S) Tj (a\\) (1 J 1 j ) b) Tj <4142> Tj ET\n" + thin_line,
+     "BT (1 J 1 j 0.12 w 1 2 m 3 4 l S) Tj (a\\) (1 J 1 j ) b) Tj <4142> Tj ET\n" +
+         edited_thin_line,
+     {report("1", ".12 to .378. Offset: -.129.")}},
+    {"passes_over_a_number_ending_in_1",
+     {},
+     "11 J 1 j 0.12 w 501.12 700.08 m 501.12 650.4 l S\n" + thin_line,
+     "11 J 1 j 0.12 w 501.12 700.08 m 501.12 650.4 l S\n" + edited_thin_line,
+     {report("1", ".12 to .378. Offset: -.129.")}},
+    {"after_a_delimiter",
+     {},
+     "[]0 d (x)1 J 1 j 0.12 w 1 2 m 1 3 l S",
+     "[]0 d (x)0 J 0 j .378 w\n.871 2 m\n.871 3 l\nS",
+     {report("1", ".12 to .378. Offset: -.129.")}},
 };
 
 class edit : public testing::TestWithParam<edit_case> {};
@@ -170,6 +195,10 @@ const unchanged_case unchanged_cases[] = {
     {"data_end_before_stroke", {}, "q\n1 J 1 j 0.12 w 1 2 m 1 3 l\n"},
     {"other_page_selected", {"/p1"}, thin_line},
     {"page_inflating_to_nothing", {}, ""},
+    {"round_caps_in_a_comment_only", {}, "% 1 J 1 j 0.12 w 1 2 m 3 4 l S\n0 g\n"},
+    {"round_caps_in_a_string_only", {}, "BT (1 J 1 j ) Tj ET\n"},
+    {"round_caps_in_a_number_only", {}, "11 J 1 j 0.12 w 501.12 700.08 m 501.12 650.4 l S\n"},
+    {"round_caps_in_a_name_only", {}, "/P1 J 1 j 0.12 w 1 2 m 1 3 l S\n"},
 };
 
 class unchanged : public testing::TestWithParam<unchanged_case> {};

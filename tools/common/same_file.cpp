@@ -33,6 +33,14 @@ bool is_name_of_open_file(FILE *p_open_file, const char *file_name) {
          open_file_status.nFileIndexLow == named_file_status.nFileIndexLow;
 }
 
+bool are_names_of_one_file(const char *first_file_name, const char *second_file_name) {
+  FILE *p_first_file = fopen(first_file_name, "rb");
+  if (p_first_file == nullptr) return false;
+  const bool is_one_file = is_name_of_open_file(p_first_file, second_file_name);
+  fclose(p_first_file);
+  return is_one_file;
+}
+
 #else
 #include <sys/stat.h>
 
@@ -45,6 +53,15 @@ bool is_name_of_open_file(FILE *p_open_file, const char *file_name) {
   if (stat(file_name, &named_file_status) != 0) return false;
   return open_file_status.st_dev == named_file_status.st_dev &&
          open_file_status.st_ino == named_file_status.st_ino;
+}
+
+bool are_names_of_one_file(const char *first_file_name, const char *second_file_name) {
+  struct stat first_file_status;
+  struct stat second_file_status;
+  if (stat(first_file_name, &first_file_status) != 0) return false;
+  if (stat(second_file_name, &second_file_status) != 0) return false;
+  return first_file_status.st_dev == second_file_status.st_dev &&
+         first_file_status.st_ino == second_file_status.st_ino;
 }
 #endif
 

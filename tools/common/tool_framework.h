@@ -117,9 +117,11 @@ int32_t run_document_stages(pdf_file_information *p_input_file_information,
 
 // What is done with the checked input, between reading it and closing it; 0
 // is the exit status of complete success. The editing programs get it from
-// the framework's rewrite/ folder: refuse an output that is the input file,
-// open the output, copy the cross-reference information, write the output
-// with write_output_pdf_file and close it (a failed close fails the run).
+// the framework's rewrite/ folder: refuse an output that is the input file
+// (or fails the program's check_output_file_name), open the output under a
+// new name (output_replacement.h), copy the cross-reference information,
+// write the output with write_output_pdf_file and close it, putting it in the
+// output's place only when the whole run succeeded (a failed close fails it).
 int32_t process_input_document(pdf_file_information *p_input_file_information,
                                command_line_option *p_command_line_option,
                                output_pdf_file_information *p_output_file_information);
@@ -142,6 +144,10 @@ int32_t is_output_file_the_input_file(const pdf_file_information *p_input_file_i
 // The same test without the message: whether `file_name` is the file that the
 // open stream reads. Platform specific (device and inode here).
 bool is_name_of_open_file(FILE *p_open_file, const char *file_name);
+
+// Whether two names lead to one existing file (device and inode here); false
+// when either names no file.
+bool are_names_of_one_file(const char *first_file_name, const char *second_file_name);
 
 // ---------------------------------------------------------------------------
 // The common part of the command line (see the top of this header).
@@ -250,6 +256,12 @@ struct program_identity {
   const char *banner_title_format;    // "\nPUTLEAF: ...  Version %u  %s\n"
   const char *searching_format;       // "Searching PDF file %s for page data...\n\n"
   const char *nothing_modified_line;  // "No pages have been modified.\n"
+  // A check of the output name against the files the run will read, made
+  // once the input has been read and before the output is created: 1 when
+  // the output may be written, 0 after a message. None when null.
+  int32_t (*check_output_file_name)(const pdf_file_information *p_input_file_information,
+                                    const command_line_option *p_command_line_option,
+                                    const char *output_file_name) = nullptr;
 };
 extern const program_identity this_program;
 

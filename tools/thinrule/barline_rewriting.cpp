@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "content_token_scan.h"
 #include "final_barline.h"
 #include "release_guards.h"
 #include "tool_output.h"
@@ -77,13 +78,16 @@ int32_t find_and_replace_final_barlines(const buffer_information *p_source_buffe
   const unsigned char *p_end = p_source_buffer->p_data + p_source_buffer->size;
   uint32_t final_barline_count = 0;
   int32_t is_data_unchanged = 1;
+  // Only bytes that begin a token, outside comments and strings, can be the
+  // round caps and joins of a barline.
+  content_token_scan token_scan(p_source_buffer->p_data, p_source_buffer->size);
 
   while (p_scan < p_end) {
     int32_t is_found = 0;
     const unsigned char *p_match = nullptr;
-    if (is_matching_data_in_buffer(p_source_buffer, p_scan, round_caps_and_joins.data(),
-                                   static_cast<uint32_t>(round_caps_and_joins.size()), &is_found,
-                                   &p_match) == 0) {
+    if (find_token_sequence(token_scan, p_source_buffer, p_scan, round_caps_and_joins.data(),
+                            static_cast<uint32_t>(round_caps_and_joins.size()), &is_found,
+                            &p_match) == 0) {
       return 0;
     }
     int32_t is_barline = 0;

@@ -1,6 +1,8 @@
 // What the editing programs do with the checked input: write the output file.
-// The output is created (or truncated) only here, after the input has passed
-// every check, and never when it is the input file itself.
+// The output is created only here, after the input has passed every check,
+// and never when it is the input file itself; it takes the place of an older
+// file of its name only when it is complete.
+#include "output_replacement.h"
 #include "rewrite/input_checks.h"
 #include "tool_framework.h"
 
@@ -12,7 +14,13 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
       reinterpret_cast<const char *>(p_output_file->file_name_buffer_information.p_data);
   if (check_input_for_rewriting(p_input_file_information) == 0) return 1;
   if (is_output_file_the_input_file(p_input_file_information, output_file_name)) return 1;
-  if (open_output_file(p_output_file) == 0) return 1;
+  if (this_program.check_output_file_name != nullptr &&
+      this_program.check_output_file_name(p_input_file_information, p_command_line_option,
+                                          output_file_name) == 0) {
+    return 1;
+  }
+  output_replacement replacement;
+  if (open_replaced_output(p_output_file, &replacement) == 0) return 1;
 
   int32_t exit_status = 1;
   if (copy_xref_and_trailer_info(&p_input_file_information->xref_and_trailer_information,
@@ -21,7 +29,6 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
                             p_output_file_information) != 0) {
     exit_status = 0;
   }
-  // Buffered output reaches the disk here: a failed close means an incomplete file.
-  if (close_output_file(p_output_file) == 0) exit_status = 1;
+  if (close_replaced_output(p_output_file, &replacement, exit_status == 0) == 0) exit_status = 1;
   return exit_status;
 }
