@@ -688,8 +688,7 @@ QUIRELIB_API int32_t get_dictionary_key_from_buffer(const buffer_information *p_
    "(" 6, "/" 5, "[" 4, "<<" 8, "<" 7. Fails with "ERROR - Unable to determine entity type in
    get_entity_type.\n" (for example ")" or "abc") or when the keyword or reference test fails. */
 QUIRELIB_API int32_t get_entity_type(const buffer_information *p_buffer,
-                                     const unsigned char *p_position,
-                                     uint32_t *p_entity_type_code);
+                                     const unsigned char *p_position, uint32_t *p_entity_type_code);
 
 /* Reads the object at the position into *p_entity_information, by its type (names decoded;
    arrays, dictionaries and strings as their exact bytes). Entry: record not initialised,
@@ -858,8 +857,7 @@ QUIRELIB_API int32_t get_trailer_info_from_buffer(const buffer_information *p_bu
    Entry: the ID buffers not initialised; the reader names them. On failure the ID buffers are
    released. */
 QUIRELIB_API int32_t
-get_trailer_dict_info_from_buff(const buffer_information *p_buffer,
-                                const unsigned char *p_position,
+get_trailer_dict_info_from_buff(const buffer_information *p_buffer, const unsigned char *p_position,
                                 trailer_dictionary_information *p_trailer_dictionary_info,
                                 const unsigned char **p_next_position);
 
@@ -907,17 +905,18 @@ QUIRELIB_API int32_t copy_trailer_information(const trailer_information *p_sourc
    unsigned int ...", "... Invalid entry type code ...", "... xref section offset falls within
    modified object ..." or "... xref_section_offset plus data length change exceeds ...", each
    "in adjust_xref_and_trailer_offsets"; entries already moved then stay moved. */
-QUIRELIB_API int32_t adjust_xref_and_trailer_offsets(xref_and_trailer_information *p_xref_and_trailer,
-                                                     uint32_t object_offset, uint32_t old_length,
-                                                     uint32_t new_length);
+QUIRELIB_API int32_t
+adjust_xref_and_trailer_offsets(xref_and_trailer_information *p_xref_and_trailer,
+                                uint32_t object_offset, uint32_t old_length, uint32_t new_length);
 
 /* Appends at the end of the output file: "xref", each subsection header and its entries as
    "%010u %05u n \n" or "... f \n", "trailer", "<<\n/Size %u\n/Root %u %u R\n", "/Info %u %u R\n"
    and "/ID [<..><..>]\n" when present, ">>\nstartxref\n%u\n%%EOF\n". Fails on a generation
    number above 65535 or a short write, with a message naming the piece "in
    write_xref_and_trailer_info"; the file then holds what was written. */
-QUIRELIB_API int32_t write_xref_and_trailer_info(file_information *p_output_file_information,
-                                                 const xref_and_trailer_information *p_xref_and_trailer);
+QUIRELIB_API int32_t
+write_xref_and_trailer_info(file_information *p_output_file_information,
+                            const xref_and_trailer_information *p_xref_and_trailer);
 
 /* Writes the ID string buffer's bytes as they are (write_buffer_to_file), with that routine's
    message. */
@@ -941,18 +940,15 @@ QUIRELIB_API int32_t get_object_offset(const xref_and_trailer_information *p_xre
    nearest later offset of an object in use, or to the cross-reference section. Fails with the
    messages of get_object_offset, "ERROR - Object begins after beginning of xref section in
    get_indirect_object_def_length.\n" or "... Invalid entry type code ...". */
-QUIRELIB_API int32_t
-get_indirect_object_def_length(const xref_and_trailer_information *p_xref_and_trailer,
-                               const indirect_object_reference *p_reference,
-                               uint32_t *p_definition_length);
+QUIRELIB_API int32_t get_indirect_object_def_length(
+    const xref_and_trailer_information *p_xref_and_trailer,
+    const indirect_object_reference *p_reference, uint32_t *p_definition_length);
 
 /* Reads the object's definition (offset and length as above) into the definition buffer. Entry:
    buffer not initialised, variable_name set. On failure it is left not initialised. */
-QUIRELIB_API int32_t
-read_indirect_obj_def_into_buff(file_information *p_file_information,
-                                const xref_and_trailer_information *p_xref_and_trailer,
-                                const indirect_object_reference *p_reference,
-                                buffer_information *p_definition_buffer);
+QUIRELIB_API int32_t read_indirect_obj_def_into_buff(
+    file_information *p_file_information, const xref_and_trailer_information *p_xref_and_trailer,
+    const indirect_object_reference *p_reference, buffer_information *p_definition_buffer);
 
 /* Checks the header "N G obj" at the position against the reference (no white space before it;
    white space or comments required between the fields and, with is_white_space_required, after
@@ -981,19 +977,17 @@ QUIRELIB_API int32_t get_indirect_object(file_information *p_file_information,
    failure the buffer is released. The walk refuses a node that is its own ancestor, trees deeper
    than 256 levels, more visits than there are objects in use, and a Contents entry that is not
    null or one indirect reference, each with a message "in process_page_tree_object". */
-QUIRELIB_API int32_t
-get_page_objects_information(file_information *p_file_information,
-                             const xref_and_trailer_information *p_xref_and_trailer,
-                             page_objects_information *p_page_objects_information);
+QUIRELIB_API int32_t get_page_objects_information(
+    file_information *p_file_information, const xref_and_trailer_information *p_xref_and_trailer,
+    page_objects_information *p_page_objects_information);
 
 /* Sets *p_root_reference to the catalog's Pages reference. Fails with "ERROR - Catalog object is
    not a dictionary ...", "ERROR - catalog dictionary is of incorrect type ..." or "ERROR - Pages
    entry of catalog dictionary is not an indirect object reference ...", each "in
    get_page_tree_root_object_info". */
-QUIRELIB_API int32_t
-get_page_tree_root_object_info(file_information *p_file_information,
-                               const xref_and_trailer_information *p_xref_and_trailer,
-                               indirect_object_reference *p_root_reference);
+QUIRELIB_API int32_t get_page_tree_root_object_info(
+    file_information *p_file_information, const xref_and_trailer_information *p_xref_and_trailer,
+    indirect_object_reference *p_root_reference);
 
 /* Appends to *p_page_objects_information the pages under the object the reference names (a Pages
    node, depth first in Kids order, or one Page), with the limits of get_page_objects_information
@@ -1003,11 +997,10 @@ get_page_tree_root_object_info(file_information *p_file_information,
    or page tree node ...", "... Kids entry of page tree node is not an array ...", "... object in
    Kids array is not an indirect object reference ...", the limit and Contents messages, each "in
    process_page_tree_object", or the messages of the object and offset routines. */
-QUIRELIB_API int32_t
-process_page_tree_object(file_information *p_file_information,
-                         const xref_and_trailer_information *p_xref_and_trailer,
-                         const indirect_object_reference *p_reference,
-                         page_objects_information *p_page_objects_information);
+QUIRELIB_API int32_t process_page_tree_object(
+    file_information *p_file_information, const xref_and_trailer_information *p_xref_and_trailer,
+    const indirect_object_reference *p_reference,
+    page_objects_information *p_page_objects_information);
 
 /* Sets *p_expected_page_count to the Count of the page tree root node, a direct non-negative
    integer. Fails with "ERROR - Page tree node is not a dictionary in
@@ -1185,8 +1178,7 @@ QUIRELIB_API int32_t set_dictionary_entry_value(const buffer_information *p_sour
    the value; with QUIRE_ENTRY_CLOSE_DICTIONARY then "\n>>". Fails with the messages of the
    append routines. */
 QUIRELIB_API int32_t append_entry_to_dictionary(buffer_information *p_dictionary, const char *key,
-                                                const entity_information *p_value,
-                                                int32_t options);
+                                                const entity_information *p_value, int32_t options);
 
 /* ------------------------------------------------------------------------ */
 /* Fixed-point real numbers                                                 */
