@@ -78,6 +78,7 @@
 
 #include "command_line_option.h"
 #include "quire/quirelib.h"
+#include "tool_buffer_guard.h"
 
 // The input file.
 // Members named like their types need the elaborated form in C++.
@@ -94,12 +95,6 @@ struct output_pdf_file_information {
   struct file_information file_information;
   struct xref_and_trailer_information xref_and_trailer_information;
 };
-
-// The page records of a page list, in the order they are stored.
-inline const page_object_information *page_records_of(const page_objects_information &pages) {
-  return reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
-}
 
 int32_t init_input_file_info(pdf_file_information *p_input_file_information);
 int32_t init_output_file_info(output_pdf_file_information *p_output_file_information);
