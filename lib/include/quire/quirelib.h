@@ -807,8 +807,9 @@ free_entity_array_information(entity_array_information *p_entity_array_informati
 
 /* Finds the cross-reference section through startxref in the last 128 bytes, reads the table and
    the trailer from the section offset to the end of the file, and fills *p_xref_and_trailer
-   (including xref_section_offset). Entry: the record's buffers not initialised; the reader names
-   them. Fails with "ERROR - xref section offset is past end of file in
+   (including xref_section_offset). Entry: the subsection buffer and the two ID buffers marked not
+   initialised, so that the record can be released whatever happens; the reader names them again
+   as it fills them. Fails with "ERROR - xref section offset is past end of file in
    get_xref_and_trailer_info.\n" or the messages of the routines below. Whatever the result the
    caller releases the record with free_xref_and_trailer_info (a table read before a failing
    trailer stays in it). */
@@ -854,8 +855,7 @@ QUIRELIB_API int32_t get_trailer_info_from_buffer(const buffer_information *p_bu
    are not supported by this program." or the ENCRYPT message (both without a line feed); Size
    and Root must be present ("ERROR - SIZE key not found ..." / "ERROR - ROOT key not found
    ..."). Sets the values, the presence flags and, with ID, the two ID strings as read ("<...>").
-   Entry: the ID buffers not initialised; the reader names them. On failure the ID buffers are
-   released. */
+   The reader marks and names the ID buffers itself; on failure they are released. */
 QUIRELIB_API int32_t
 get_trailer_dict_info_from_buff(const buffer_information *p_buffer, const unsigned char *p_position,
                                 trailer_dictionary_information *p_trailer_dictionary_info,
@@ -1043,9 +1043,10 @@ QUIRELIB_API int32_t get_stream_object(file_information *p_file_information,
                                        stream_information *p_stream_information);
 
 /* Sets *p_is_flate_decode to 1 when the stream dictionary's Filter is the name FlateDecode, 0
-   when it is another name or absent. Fails with "ERROR - Filter entry of stream dictionary is an
-   array (which is not supported by this program) in is_stream_filter_flate_decode.\n" or "... is
-   not a name or array in ..." for other values. */
+   when it is another name. Fails with "ERROR - Filter entry of stream dictionary is an array
+   (which is not supported by this program) in is_stream_filter_flate_decode.\n", or with "... is
+   not a name or array in ..." for any other value, a missing Filter (which reads as null)
+   included. */
 QUIRELIB_API int32_t is_stream_filter_flate_decode(const buffer_information *p_dictionary_buffer,
                                                    int32_t *p_is_flate_decode);
 
