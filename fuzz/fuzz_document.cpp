@@ -1,5 +1,6 @@
 // A whole file: the linearization check, the table and trailer, the page tree
 // walk, and every page's content stream read and inflated.
+#include "quire_records.h"
 #include "target_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -29,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         get_xref_and_trailer_info(&file, file_size, &table) &&
         get_page_objects_information(&file, &table, &pages)) {
       sort_pg_obj_inf_by_cntnt_offset(&pages);
-      const auto *p_records =
-          reinterpret_cast<const page_object_information *>(pages.page_object_information_buffer.p_data);
+      const page_object_information *p_records = quire::page_records_of(pages);
       for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
         if (!p_records[index].has_content_stream) continue;
         stream_information stream;

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   xref_and_trailer_information table;
   name_buffers(&table, "input");
   const unsigned char *p_next = nullptr;
-  if (get_xref_info_from_buffer(&buffer, buffer.p_data, &table.xref_section_information,
-                                &p_next) &&
+  if (get_xref_info_from_buffer(&buffer, buffer.p_data, &table.xref_section_information, &p_next) &&
       get_trailer_info_from_buffer(&buffer, p_next, &table.trailer_information, &p_next)) {
     table.trailer_information.xref_section_offset = static_cast<uint32_t>(size);
     xref_and_trailer_information copy;

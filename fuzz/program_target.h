@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "quire_records.h"
 #include "target_support.h"
 
 int quire_program_main(int argument_count, char *argument_texts[]);
@@ -58,27 +59,17 @@ inline void write_whole_file(const std::string &path, const uint8_t *data, size_
   std::abort();
 }
 
-inline void name_buffer(buffer_information &buffer, const char *name) {
-  buffer.is_initialized = 0;
-  buffer.variable_name = name;
-}
-
 // The library's reading stages on a file: the number of pages, or -1 when
 // they refuse it. With is_strict set, every in-use table entry must also
 // point at its own header.
 inline long read_back(const std::string &path, bool is_strict) {
   file_information file;
-  name_buffer(file.file_name_buffer_information, "file .file_name_buffer_information");
+  quire::name_buffer(file.file_name_buffer_information, "file .file_name_buffer_information");
   if (!init_file_name_of_file_info(&file, path.c_str())) return -1;
   xref_and_trailer_information table;
-  name_buffer(table.xref_section_information.subsection_information_buffer, "subsections");
-  file_id_strings_information &ids =
-      table.trailer_information.trailer_dictionary_information.file_id_strings_information;
-  name_buffer(ids.permanent_id_string_buffer, "permanent_id");
-  name_buffer(ids.updated_id_string_buffer, "updated_id");
+  quire::name_xref_and_trailer_buffers(table, "subsections", "permanent_id", "updated_id");
   page_objects_information pages;
-  pages.number_of_page_objects = 0;
-  name_buffer(pages.page_object_information_buffer, "pages");
+  quire::name_page_list(pages, "pages");
 
   long result = -1;
   if (open_input_file(&file)) {
@@ -91,11 +82,10 @@ inline long read_back(const std::string &path, bool is_strict) {
       result = pages.number_of_page_objects;
     }
     if (result >= 0 && is_strict) {
-      const auto *p_subsections = reinterpret_cast<const xref_subsection_information *>(
-          table.xref_section_information.subsection_information_buffer.p_data);
+      const xref_subsection_information *p_subsections =
+          quire::subsections_of(table.xref_section_information);
       for (uint32_t i = 0; i < table.xref_section_information.number_of_subsections; ++i) {
-        const auto *p_entries = reinterpret_cast<const xref_entry_information *>(
-            p_subsections[i].entry_information_buffer.p_data);
+        const xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
         for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
           if (p_entries[j].entry_type_code != 0) continue;
           const indirect_object_reference reference{p_subsections[i].first_object_number + j,

@@ -18,8 +18,7 @@ void silence_standard_output() {
   }
 }
 
-bool make_buffer(const uint8_t *data, size_t size, const char *name,
-                 buffer_information *p_buffer) {
+bool make_buffer(const uint8_t *data, size_t size, const char *name, buffer_information *p_buffer) {
   p_buffer->is_initialized = 0;
   p_buffer->variable_name = name;
   if (size == 0 || size > 0xFFFFFFFFu) return false;
@@ -38,7 +37,8 @@ bool write_temporary_file(const uint8_t *data, size_t size, file_information *p_
   }
   close(descriptor);
   p_file->file_name_buffer_information.is_initialized = 0;
-  p_file->file_name_buffer_information.variable_name = "file_information .file_name_buffer_information";
+  p_file->file_name_buffer_information.variable_name =
+      "file_information .file_name_buffer_information";
   if (written != size || !init_file_name_of_file_info(p_file, path)) {
     unlink(path);
     return false;

@@ -6,7 +6,7 @@
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -41,7 +41,7 @@ int32_t uncompress_data(const buffer_information *p_compressed_data,
   }
   if (result_size > flate_data_limit) {
     free_buffer(p_uncompressed_data);
-    return fail_with("ERROR - Uncompressed data is too large in uncompress_data.\n");
+    return report_failure("ERROR - Uncompressed data is too large in uncompress_data.\n");
   }
   if (result_size == 0) {
     free_buffer(p_uncompressed_data);
@@ -74,7 +74,7 @@ int32_t compress_data(const buffer_information *p_uncompressed_data,
   }
   if (result_size > flate_data_limit) {
     free_buffer(p_compressed_data);
-    return fail_with("ERROR - Compressed data is too large in compress_data.\n");
+    return report_failure("ERROR - Compressed data is too large in compress_data.\n");
   }
   return fit_buffer_to_result(p_compressed_data, result_size);
 }

@@ -2,20 +2,20 @@
 // measuring its definition (up to the next object in use or the table itself),
 // reading it, checking its header and parsing its value.
 #include "document/document_support.h"
-#include "foundation/buffer_guard.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
 // Walks every entry of the table; the visitor returns 0 to stop with failure.
 template <typename visitor>
 int32_t for_each_entry(const xref_section_information &section, visitor visit) {
-  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  const xref_subsection_information *p_subsections = quire::subsections_of(section);
   for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
-    const xref_entry_information *p_entries = quire::document::entries_of(p_subsections[i]);
+    const xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
     for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
       if (!visit(i, j, p_entries[j])) return 0;
     }
@@ -26,14 +26,14 @@ int32_t for_each_entry(const xref_section_information &section, visitor visit) {
 int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
                            const indirect_object_reference &reference, uint32_t *p_offset) {
   const xref_section_information &section = xref_and_trailer.xref_section_information;
-  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  const xref_subsection_information *p_subsections = quire::subsections_of(section);
   for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
     const xref_subsection_information &subsection = p_subsections[i];
     if (reference.object_number < subsection.first_object_number) continue;
     const uint32_t k = reference.object_number - subsection.first_object_number;
     if (k >= subsection.number_of_entries) continue;
     // The first subsection that holds the number decides.
-    const xref_entry_information &entry = quire::document::entries_of(subsection)[k];
+    const xref_entry_information &entry = quire::entries_of(subsection)[k];
     if (entry.entry_type_code == xref_entry_in_use) {
       if (entry.generation_number != reference.generation_number) {
         quire::print_message(
@@ -56,7 +56,7 @@ int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
         k);
     return 0;
   }
-  return fail_with(
+  return report_failure(
       "ERROR - Unable to find object in xref section information in get_object_offset.\n");
 }
 
@@ -68,7 +68,7 @@ int32_t find_definition_extent(const xref_and_trailer_information &xref_and_trai
   if (!get_object_offset(&xref_and_trailer, &reference, &offset)) return 0;
   uint32_t end = xref_and_trailer.trailer_information.xref_section_offset;
   if (offset >= end) {
-    return fail_with(
+    return report_failure(
         "ERROR - Object begins after beginning of xref section in "
         "get_indirect_object_def_length.\n");
   }
@@ -136,14 +136,12 @@ int32_t skip_indirect_obj_def_header(const buffer_information *p_buffer,
                                      const unsigned char *p_position,
                                      int32_t is_white_space_required,
                                      const unsigned char **p_next_position) {
-  if (!quire::document::is_position_in_buffer(
-          *p_buffer, p_position,
-          "ERROR - address of header is before buffer in skip_indirect_obj_def_header.\n",
-          "ERROR - address of header is after buffer in skip_indirect_obj_def_header.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of header",
+                                 "skip_indirect_obj_def_header")) {
     return 0;
   }
   if (*p_position < '0' || *p_position > '9') {
-    return fail_with(
+    return report_failure(
         "ERROR - the first character is not a digit in skip_indirect_obj_def_header.\n");
   }
   uint32_t object_number = 0;
@@ -160,10 +158,11 @@ int32_t skip_indirect_obj_def_header(const buffer_information *p_buffer,
     return 0;
   }
   if (object_number != p_reference->object_number) {
-    return fail_with("ERROR - incorrect object number found in skip_indirect_obj_def_header.\n");
+    return report_failure(
+        "ERROR - incorrect object number found in skip_indirect_obj_def_header.\n");
   }
   if (generation_number != p_reference->generation_number) {
-    return fail_with(
+    return report_failure(
         "ERROR - incorrect generation number found in skip_indirect_obj_def_header.\n");
   }
   *p_next_position = p_position;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
 #include "parse/character_class.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 

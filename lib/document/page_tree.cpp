@@ -4,10 +4,10 @@
 
 #include "document/document_support.h"
 #include "foundation/messages.h"
-#include "parse/entity_guard.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -31,9 +31,9 @@ struct ancestor_link {
 
 uint32_t count_objects_in_use(const xref_section_information &section) {
   uint32_t count = 0;
-  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  const xref_subsection_information *p_subsections = quire::subsections_of(section);
   for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
-    const xref_entry_information *p_entries = quire::document::entries_of(p_subsections[i]);
+    const xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
     for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
       if (p_entries[j].entry_type_code == xref_entry_in_use) ++count;
     }
@@ -83,7 +83,7 @@ int32_t append_page_record(page_objects_information *p_pages,
   uint32_t bytes = 0;
   if (!quire::document::checked_record_bytes(needed_records, sizeof(page_object_information),
                                              &bytes)) {
-    return fail_with("ERROR - too many page objects in process_page_tree_object.\n");
+    return report_failure("ERROR - too many page objects in process_page_tree_object.\n");
   }
   if (buffer.is_initialized == 0) {
     if (!allocate_buffer(&buffer, bytes)) return 0;
@@ -123,7 +123,7 @@ int32_t process_page(const buffer_information &dictionary,
   switch (contents_entry_value.entity_type_code) {
     case entity_type_object_keyword:
       if (contents_entry_value.type_specific_entity_info.keyword_index != pdf_keyword_null) {
-        return fail_with(
+        return report_failure(
             "ERROR - Contents entry of page object is an object keyword that is not null in "
             "process_page_tree_object.\n");
       }
@@ -142,11 +142,11 @@ int32_t process_page(const buffer_information &dictionary,
       }
       break;
     case entity_type_array:
-      return fail_with(
+      return report_failure(
           "ERROR - Contents entry of page object is an array (which is not supported by this "
           "program) in process_page_tree_object.\n");
     default:
-      return fail_with(
+      return report_failure(
           "ERROR - Contents entry of page object is not an indirect object reference, object "
           "keyword or array in process_page_tree_object.\n");
   }
@@ -168,7 +168,7 @@ int32_t process_page_tree_node(const buffer_information &dictionary,
   if (!get_dictionary_entry_value(&dictionary, "Kids", &kids_entry_value)) return 0;
   quire::entity_guard kids_guard(kids_entry_value);
   if (kids_entry_value.entity_type_code != entity_type_array) {
-    return fail_with(
+    return report_failure(
         "ERROR - Kids entry of page tree node is not an array in process_page_tree_object.\n");
   }
   entity_array_information kids{
@@ -177,12 +177,11 @@ int32_t process_page_tree_node(const buffer_information &dictionary,
           &kids_entry_value.type_specific_entity_info.array_information.array_buffer, &kids)) {
     return 0;
   }
-  const entity_information *p_kids =
-      reinterpret_cast<const entity_information *>(kids.entity_information_buffer.p_data);
+  const entity_information *p_kids = quire::elements_of(kids);
   int32_t result = 1;
   for (uint32_t index = 0; index < kids.entity_count && result; ++index) {
     if (p_kids[index].entity_type_code != entity_type_indirect_object_reference) {
-      result = fail_with(
+      result = report_failure(
           "ERROR - object in Kids array is not an indirect object reference in "
           "process_page_tree_object.\n");
       break;
@@ -208,7 +207,8 @@ int32_t walk_page_tree(file_information *p_file_information,
   }
   quire::entity_guard dictionary_guard(page_tree_object_dictionary);
   if (page_tree_object_dictionary.entity_type_code != entity_type_dictionary) {
-    return fail_with("ERROR - Page tree object is not a dictionary in process_page_tree_object.\n");
+    return report_failure(
+        "ERROR - Page tree object is not a dictionary in process_page_tree_object.\n");
   }
   const buffer_information &dictionary = page_tree_object_dictionary.type_specific_entity_info
                                              .dictionary_information.dictionary_buffer;
@@ -219,7 +219,7 @@ int32_t walk_page_tree(file_information *p_file_information,
   }
   if (!check_dictionary_type(&dictionary, "Pages", &is_of_type)) return 0;
   if (!is_of_type) {
-    return fail_with(
+    return report_failure(
         "ERROR - page tree object is not a page object or page tree node in "
         "process_page_tree_object.\n");
   }
@@ -244,7 +244,7 @@ int32_t get_page_tree_root_object_info(file_information *p_file_information,
   }
   quire::entity_guard catalog_guard(catalog_dictionary);
   if (catalog_dictionary.entity_type_code != entity_type_dictionary) {
-    return fail_with(
+    return report_failure(
         "ERROR - Catalog object is not a dictionary in get_page_tree_root_object_info.\n");
   }
   const buffer_information &dictionary =
@@ -252,14 +252,14 @@ int32_t get_page_tree_root_object_info(file_information *p_file_information,
   int32_t is_catalog = 0;
   if (!check_dictionary_type(&dictionary, "Catalog", &is_catalog)) return 0;
   if (!is_catalog) {
-    return fail_with(
+    return report_failure(
         "ERROR - catalog dictionary is of incorrect type in get_page_tree_root_object_info.\n");
   }
   entity_information pages_entry_value{0, "pages_entry_value", 0, {}};
   if (!get_dictionary_entry_value(&dictionary, "Pages", &pages_entry_value)) return 0;
   quire::entity_guard pages_guard(pages_entry_value);
   if (pages_entry_value.entity_type_code != entity_type_indirect_object_reference) {
-    return fail_with(
+    return report_failure(
         "ERROR - Pages entry of catalog dictionary is not an indirect object reference in "
         "get_page_tree_root_object_info.\n");
   }
@@ -290,14 +290,15 @@ int32_t get_expected_page_count(file_information *p_file_information,
   }
   quire::entity_guard node_guard(page_tree_node_dictionary);
   if (page_tree_node_dictionary.entity_type_code != entity_type_dictionary) {
-    return fail_with("ERROR - Page tree node is not a dictionary in get_expected_page_count.\n");
+    return report_failure(
+        "ERROR - Page tree node is not a dictionary in get_expected_page_count.\n");
   }
   const buffer_information &dictionary =
       page_tree_node_dictionary.type_specific_entity_info.dictionary_information.dictionary_buffer;
   int32_t is_node = 0;
   if (!check_dictionary_type(&dictionary, "Pages", &is_node)) return 0;
   if (!is_node) {
-    return fail_with("ERROR - object is not a page tree node in get_expected_page_count.\n");
+    return report_failure("ERROR - object is not a page tree node in get_expected_page_count.\n");
   }
   return get_unsigned_int_dict_entry_val(&dictionary, "Count", p_expected_page_count);
 }
@@ -318,7 +319,7 @@ int32_t get_page_objects_information(file_information *p_file_information,
                    get_expected_page_count(p_file_information, p_xref_and_trailer, &root_reference,
                                            &expected_page_count);
   if (result && p_page_objects_information->number_of_page_objects != expected_page_count) {
-    result = fail_with("ERROR - page count is incorrect in get_page_objects_information.\n");
+    result = report_failure("ERROR - page count is incorrect in get_page_objects_information.\n");
   }
   if (!result && buffer.is_initialized == 1) free_buffer(&buffer);
   return result;

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "document/document_support.h"
-#include "foundation/buffer_guard.h"
-#include "parse/entity_guard.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -18,35 +17,37 @@ int32_t copy_stream_data(const buffer_information &definition, const unsigned ch
       !skip_pdf_keyword_in_buffer(&definition, pdf_keyword_stream, p_position, &p_position)) {
     return 0;
   }
-  const unsigned char *p_end = quire::document::end_of(definition);
+  const unsigned char *p_end = quire::buffer_end(&definition);
   if (p_position == p_end) {
-    return fail_with("ERROR - end of buffer reached before stream data in get_stream_object.\n");
+    return report_failure(
+        "ERROR - end of buffer reached before stream data in get_stream_object.\n");
   }
   // The end-of-line marker is LF, or CR followed by LF.
   if (*p_position == '\r') {
     if (p_position + 1 == p_end) {
-      return fail_with(
+      return report_failure(
           "ERROR - end of buffer reached after carriage return before stream data in "
           "get_stream_object.\n");
     }
     if (p_position[1] != '\n') {
-      return fail_with("ERROR - line feed not found after carriage return in get_stream_object.\n");
+      return report_failure(
+          "ERROR - line feed not found after carriage return in get_stream_object.\n");
     }
     p_position += 2;
   } else if (*p_position == '\n') {
     p_position += 1;
   } else {
-    return fail_with(
+    return report_failure(
         "ERROR - carriage return or line feed not found after stream keyword in "
         "get_stream_object.\n");
   }
   if (p_position == p_end) {
-    return fail_with(
+    return report_failure(
         "ERROR - end of buffer reached before stream data after end of line marker in "
         "get_stream_object.\n");
   }
   if (static_cast<uint64_t>(p_end - p_position) < p_stream_information->stream_data_length) {
-    return fail_with("ERROR - buffer is too short for stream data in get_stream_object.\n");
+    return report_failure("ERROR - buffer is too short for stream data in get_stream_object.\n");
   }
   return copy_data_to_buffer(&p_stream_information->stream_data_buffer, 0, p_position,
                              p_stream_information->stream_data_length);
@@ -115,11 +116,11 @@ int32_t is_stream_filter_flate_decode(const buffer_information *p_dictionary_buf
     return 1;
   }
   if (filter_entry_value.entity_type_code == entity_type_array) {
-    return fail_with(
+    return report_failure(
         "ERROR - Filter entry of stream dictionary is an array (which is not supported by this "
         "program) in is_stream_filter_flate_decode.\n");
   }
-  return fail_with(
+  return report_failure(
       "ERROR - Filter entry of stream dictionary is not a name or array in "
       "is_stream_filter_flate_decode.\n");
 }

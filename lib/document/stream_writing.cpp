@@ -6,7 +6,7 @@
 #include "document/document_support.h"
 #include "quire/quirelib.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -57,7 +57,7 @@ int32_t write_indirect_obj_def_header(file_information *p_output_file_informatio
   const int count = std::fprintf(p_output_file_information->p_file, "%u %u obj\n",
                                  p_reference->object_number, p_reference->generation_number);
   if (count < static_cast<int>(shortest_object_header)) {
-    return fail_with(
+    return report_failure(
         "ERROR - Unable to write indirect object definition header in "
         "write_indirect_obj_def_header.\n");
   }

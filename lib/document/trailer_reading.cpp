@@ -3,7 +3,7 @@
 #include "document/document_support.h"
 #include "quire/quirelib.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -41,7 +41,7 @@ int32_t read_trailer_entries(const buffer_information *p_buffer, const unsigned 
                              const unsigned char **p_next_position) {
   if (!skip_dict_brackets_in_buffer(p_buffer, p_position, 0, &p_position)) return 0;
   if (!skip_white_space_and_comments(p_buffer, p_position, 0, &p_position)) return 0;
-  const unsigned char *p_end = quire::document::end_of(*p_buffer);
+  const unsigned char *p_end = quire::buffer_end(p_buffer);
   bool is_size_seen = false;
   bool is_root_seen = false;
   // At the end of the buffer the key reader reports the position.
@@ -61,7 +61,7 @@ int32_t read_trailer_entries(const buffer_information *p_buffer, const unsigned 
         is_size_seen = true;
         break;
       case trailer_key_prev:
-        return fail_with(
+        return report_failure(
             "ERROR - Unable to process PREV key of trailer dictionary.\nPDF files with more than "
             "one cross-reference section are not supported by this program.");
       case trailer_key_root:
@@ -72,7 +72,7 @@ int32_t read_trailer_entries(const buffer_information *p_buffer, const unsigned 
         is_root_seen = true;
         break;
       case trailer_key_encrypt:
-        return fail_with(
+        return report_failure(
             "ERROR - Unable to process ENCRYPT key of trailer dictionary.\nEncrypted PDF files are "
             "not supported by this program.");
       case trailer_key_info:
@@ -92,10 +92,10 @@ int32_t read_trailer_entries(const buffer_information *p_buffer, const unsigned 
     if (!skip_white_space_and_comments(p_buffer, p_position, 0, &p_position)) return 0;
   }
   if (!is_size_seen) {
-    return fail_with("ERROR - SIZE key not found in get_trailer_dict_info_from_buff.\n");
+    return report_failure("ERROR - SIZE key not found in get_trailer_dict_info_from_buff.\n");
   }
   if (!is_root_seen) {
-    return fail_with("ERROR - ROOT key not found in get_trailer_dict_info_from_buff.\n");
+    return report_failure("ERROR - ROOT key not found in get_trailer_dict_info_from_buff.\n");
   }
   if (!skip_dict_brackets_in_buffer(p_buffer, p_position, 1, &p_position)) return 0;
   if (p_next_position != nullptr) *p_next_position = p_position;
@@ -110,12 +110,8 @@ int32_t get_trailer_info_from_buffer(const buffer_information *p_buffer,
                                      const unsigned char *p_position,
                                      trailer_information *p_trailer_information,
                                      const unsigned char **p_next_position) {
-  if (!quire::document::is_position_in_buffer(
-          *p_buffer, p_position,
-          "ERROR - address of first byte of the trailer is before buffer in "
-          "get_trailer_info_from_buffer.\n",
-          "ERROR - address of first byte of the trailer is after buffer in "
-          "get_trailer_info_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of first byte of the trailer",
+                                 "get_trailer_info_from_buffer")) {
     return 0;
   }
   if (!skip_pdf_keyword_in_buffer(p_buffer, pdf_keyword_trailer, p_position, &p_position)) {
@@ -131,12 +127,9 @@ int32_t get_trailer_dict_info_from_buff(const buffer_information *p_buffer,
                                         const unsigned char *p_position,
                                         trailer_dictionary_information *p_trailer_dictionary_info,
                                         const unsigned char **p_next_position) {
-  if (!quire::document::is_position_in_buffer(
-          *p_buffer, p_position,
-          "ERROR - address of first byte of the trailer dictionary is before buffer in "
-          "get_trailer_dict_info_from_buff.\n",
-          "ERROR - address of first byte of the trailer dictionary is after buffer in "
-          "get_trailer_dict_info_from_buff.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position,
+                                 "address of first byte of the trailer dictionary",
+                                 "get_trailer_dict_info_from_buff")) {
     return 0;
   }
   p_trailer_dictionary_info->is_info_entry_present = 0;

@@ -19,14 +19,13 @@ int32_t copy_subsections(const xref_section_information &source,
   // No subsections asks for a block of 0 bytes, which the buffer routines grant.
   if (!allocate_buffer(&p_destination->subsection_information_buffer, bytes)) return 0;
   p_destination->number_of_subsections = source.number_of_subsections;
-  xref_subsection_information *p_destination_subsections =
-      quire::document::subsections_of(*p_destination);
+  xref_subsection_information *p_destination_subsections = quire::subsections_of(*p_destination);
   for (uint32_t index = 0; index < source.number_of_subsections; ++index) {
     p_destination_subsections[index].number_of_entries = 0;
     p_destination_subsections[index].entry_information_buffer = {
         0, "p_curr_dest_xref_subsect_info -> entry_information_buffer", 0, nullptr};
   }
-  const xref_subsection_information *p_source_subsections = quire::document::subsections_of(source);
+  const xref_subsection_information *p_source_subsections = quire::subsections_of(source);
   for (uint32_t index = 0; index < source.number_of_subsections; ++index) {
     const xref_subsection_information &source_subsection = p_source_subsections[index];
     xref_subsection_information &destination_subsection = p_destination_subsections[index];

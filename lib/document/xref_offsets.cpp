@@ -4,7 +4,7 @@
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -34,9 +34,9 @@ shift_result shift_offset(const offset_shift &shift, uint32_t *p_offset) {
 }
 
 int32_t shift_entries(xref_section_information *p_section, const offset_shift &shift) {
-  xref_subsection_information *p_subsections = quire::document::subsections_of(*p_section);
+  xref_subsection_information *p_subsections = quire::subsections_of(*p_section);
   for (uint32_t i = 0; i < p_section->number_of_subsections; ++i) {
-    xref_entry_information *p_entries = quire::document::entries_of(p_subsections[i]);
+    xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
     for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
       xref_entry_information &entry = p_entries[j];
       if (entry.entry_type_code == xref_entry_free) continue;
@@ -58,7 +58,7 @@ int32_t shift_entries(xref_section_information *p_section, const offset_shift &s
               i, j);
           return 0;
         case shift_result::too_large:
-          return fail_with(
+          return report_failure(
               "ERROR - object offset plus data length change exceeds maximum unsigned int in "
               "adjust_xref_and_trailer_offsets.\n");
       }
@@ -79,7 +79,7 @@ int32_t adjust_xref_and_trailer_offsets(xref_and_trailer_information *p_xref_and
   const offset_shift shift{object_offset, uint64_t{object_offset} + old_length, is_shrinking,
                            is_shrinking ? old_length - new_length : new_length - old_length};
   if (shift.old_end > largest_offset) {
-    return fail_with(
+    return report_failure(
         "ERROR - object definition offset plus length exceeds maximum unsigned int in "
         "adjust_xref_and_trailer_offsets.\n");
   }
@@ -91,13 +91,13 @@ int32_t adjust_xref_and_trailer_offsets(xref_and_trailer_information *p_xref_and
     case shift_result::moved:
       return 1;
     case shift_result::inside_object:
-      return fail_with(
+      return report_failure(
           "ERROR - xref section offset falls within modified object in "
           "adjust_xref_and_trailer_offsets.\n");
     case shift_result::too_large:
       break;
   }
-  return fail_with(
+  return report_failure(
       "ERROR - xref_section_offset plus data length change exceeds maximum unsigned int in "
       "adjust_xref_and_trailer_offsets.\n");
 }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "document/document_support.h"
-#include "foundation/buffer_guard.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
@@ -27,7 +27,7 @@ bool is_digit(unsigned char byte) {
 // Finds the offset in a block holding the end of the file.
 int32_t parse_startxref_value(const buffer_information &block, uint32_t *p_xref_section_offset) {
   if (block.size < startxref_length) {
-    return fail_with(
+    return report_failure(
         "ERROR - file data buffer is shorter than startxref keyword get_xref_section_offset.\n");
   }
   // The last occurrence wins: search from the last place the keyword fits.
@@ -39,28 +39,28 @@ int32_t parse_startxref_value(const buffer_information &block, uint32_t *p_xref_
     }
   }
   if (p_keyword == nullptr) {
-    return fail_with(
+    return report_failure(
         "ERROR - unable to find startxref keyword startxref keyword in get_xref_section_offset.\n");
   }
-  const unsigned char *p_end = quire::document::end_of(block);
+  const unsigned char *p_end = quire::buffer_end(&block);
   const unsigned char *p_position = p_keyword + startxref_length;
   if (p_position == p_end) {
-    return fail_with(
+    return report_failure(
         "ERROR - unexpected end of file after startxref keyword in get_xref_section_offset.\n");
   }
   if (!is_pdf_white_space_character(*p_position)) {
-    return fail_with(
+    return report_failure(
         "ERROR - white-space character expected after startxref keyword in "
         "get_xref_section_offset.\n");
   }
   if (!skip_white_space_in_buffer(&block, p_position, 1, &p_position)) return 0;
   if (p_position == p_end) {
-    return fail_with(
+    return report_failure(
         "ERROR - unexpected end of file after white space after startxref keyword in "
         "get_xref_section_offset.\n");
   }
   if (!is_digit(*p_position)) {
-    return fail_with(
+    return report_failure(
         "ERROR - number expected after white space after startxref keyword in "
         "get_xref_section_offset.\n");
   }
@@ -77,7 +77,7 @@ int32_t add_subsection(xref_section_information *p_section) {
   uint32_t bytes = 0;
   if (!quire::document::checked_record_bytes(uint64_t{p_section->number_of_subsections} + 1,
                                              sizeof(xref_subsection_information), &bytes)) {
-    return fail_with("ERROR - too many xref subsections in get_xref_info_from_buffer.\n");
+    return report_failure("ERROR - too many xref subsections in get_xref_info_from_buffer.\n");
   }
   if (buffer.is_initialized == 0) {
     if (!allocate_buffer(&buffer, bytes)) return 0;
@@ -85,7 +85,7 @@ int32_t add_subsection(xref_section_information *p_section) {
     return 0;
   }
   xref_subsection_information &subsection =
-      quire::document::subsections_of(*p_section)[p_section->number_of_subsections];
+      quire::subsections_of(*p_section)[p_section->number_of_subsections];
   ++p_section->number_of_subsections;
   subsection.first_object_number = 0;
   subsection.number_of_entries = 0;
@@ -121,7 +121,7 @@ int32_t read_subsection(const buffer_information *p_buffer, const unsigned char 
                         xref_section_information *p_section) {
   if (!add_subsection(p_section)) return 0;
   xref_subsection_information &subsection =
-      quire::document::subsections_of(*p_section)[p_section->number_of_subsections - 1];
+      quire::subsections_of(*p_section)[p_section->number_of_subsections - 1];
   if (!get_unsigned_int_from_buffer(p_buffer, *p_position, &subsection.first_object_number,
                                     p_position)) {
     return 0;
@@ -145,8 +145,7 @@ int32_t read_subsection(const buffer_information *p_buffer, const unsigned char 
   // Every entry takes at least six bytes ("0 0 n "), so a count that the rest
   // of the text cannot hold is refused before its records are allocated: a
   // tiny file must not make the reader ask for gigabytes.
-  const uint64_t bytes_left =
-      static_cast<uint64_t>(quire::document::end_of(*p_buffer) - *p_position);
+  const uint64_t bytes_left = static_cast<uint64_t>(quire::buffer_end(p_buffer) - *p_position);
   if (static_cast<uint64_t>(number_of_entries) * minimum_entry_text_length > bytes_left) {
     quire::print_message(
         "ERROR - xref subsection entry count [%u] is larger than the table can hold in "
@@ -156,7 +155,7 @@ int32_t read_subsection(const buffer_information *p_buffer, const unsigned char 
   }
   if (!allocate_buffer(&subsection.entry_information_buffer, bytes)) return 0;
   subsection.number_of_entries = number_of_entries;
-  xref_entry_information *p_entries = quire::document::entries_of(subsection);
+  xref_entry_information *p_entries = quire::entries_of(subsection);
   for (uint32_t index = 0; index < number_of_entries; ++index) {
     if (!read_entry(p_buffer, p_position, &p_entries[index])) return 0;
   }
@@ -166,7 +165,7 @@ int32_t read_subsection(const buffer_information *p_buffer, const unsigned char 
 int32_t read_xref_section(const buffer_information *p_buffer, const unsigned char *p_position,
                           xref_section_information *p_section,
                           const unsigned char **p_next_position) {
-  const unsigned char *p_end = quire::document::end_of(*p_buffer);
+  const unsigned char *p_end = quire::buffer_end(p_buffer);
   while (p_position < p_end && is_digit(*p_position)) {
     if (!read_subsection(p_buffer, &p_position, p_section)) return 0;
   }
@@ -197,7 +196,7 @@ int32_t get_xref_and_trailer_info(file_information *p_file_information, uint32_t
     return 0;
   }
   if (trailer.xref_section_offset >= file_size) {
-    return fail_with(
+    return report_failure(
         "ERROR - xref section offset is past end of file in get_xref_and_trailer_info.\n");
   }
   buffer_information xref_and_trailer_buffer{0, "xref_and_trailer_buffer", 0, nullptr};
@@ -222,12 +221,8 @@ int32_t get_xref_info_from_buffer(const buffer_information *p_buffer,
                                   const unsigned char *p_position,
                                   xref_section_information *p_xref_section_information,
                                   const unsigned char **p_next_position) {
-  if (!quire::document::is_position_in_buffer(
-          *p_buffer, p_position,
-          "ERROR - address of first byte of xref section is before buffer in "
-          "get_xref_info_from_buffer.\n",
-          "ERROR - address of first byte of xref section is after buffer in "
-          "get_xref_info_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of first byte of xref section",
+                                 "get_xref_info_from_buffer")) {
     return 0;
   }
   // The section begins exactly at its offset: no white space before "xref".
@@ -252,8 +247,7 @@ int32_t free_xref_and_trailer_info(xref_and_trailer_information *p_xref_and_trai
 int32_t free_xref_section_information(xref_section_information *p_xref_section_information) {
   buffer_information &buffer = p_xref_section_information->subsection_information_buffer;
   if (buffer.is_initialized == 0) return 1;
-  xref_subsection_information *p_subsections =
-      quire::document::subsections_of(*p_xref_section_information);
+  xref_subsection_information *p_subsections = quire::subsections_of(*p_xref_section_information);
   for (uint32_t index = 0; index < p_xref_section_information->number_of_subsections; ++index) {
     buffer_information &entries = p_subsections[index].entry_information_buffer;
     if (entries.is_initialized == 1) free_buffer(&entries);

@@ -4,14 +4,14 @@
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
 
-using quire::document::fail_with;
+using quire::report_failure;
 
 namespace {
 
 constexpr uint32_t largest_generation_number = 65535;
 
 int32_t write_entries(FILE *p_file, const xref_section_information &section) {
-  const xref_subsection_information *p_subsections = quire::document::subsections_of(section);
+  const xref_subsection_information *p_subsections = quire::subsections_of(section);
   for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
     const xref_subsection_information &subsection = p_subsections[i];
     if (std::fprintf(p_file, "%u %u\n", subsection.first_object_number,
@@ -20,7 +20,7 @@ int32_t write_entries(FILE *p_file, const xref_section_information &section) {
           "ERROR - Unable to write subsection [%u] header in write_xref_and_trailer_info.\n", i);
       return 0;
     }
-    const xref_entry_information *p_entries = quire::document::entries_of(subsection);
+    const xref_entry_information *p_entries = quire::entries_of(subsection);
     for (uint32_t j = 0; j < subsection.number_of_entries; ++j) {
       const xref_entry_information &entry = p_entries[j];
       if (entry.generation_number > largest_generation_number) {
@@ -59,34 +59,36 @@ int32_t write_trailer(file_information *p_output_file_information,
   FILE *p_file = p_output_file_information->p_file;
   const trailer_dictionary_information &dictionary = trailer.trailer_dictionary_information;
   if (std::fprintf(p_file, "trailer\n") != 8) {
-    return fail_with("ERROR - Unable to write trailer keyword in write_xref_and_trailer_info.\n");
+    return report_failure(
+        "ERROR - Unable to write trailer keyword in write_xref_and_trailer_info.\n");
   }
   if (dictionary.catalog_object_reference.generation_number > largest_generation_number) {
-    return fail_with(
+    return report_failure(
         "ERROR - Generation number of catalog object is too large in "
         "write_xref_and_trailer_info.\n");
   }
   if (std::fprintf(p_file, "<<\n/Size %u\n/Root %u %u R\n", dictionary.size_entry_value,
                    dictionary.catalog_object_reference.object_number,
                    dictionary.catalog_object_reference.generation_number) < 23) {
-    return fail_with(
+    return report_failure(
         "ERROR - Unable to write trailer size and root entries in write_xref_and_trailer_info.\n");
   }
   if (dictionary.is_info_entry_present != 0) {
     if (dictionary.info_object_reference.generation_number > largest_generation_number) {
-      return fail_with(
+      return report_failure(
           "ERROR - Generation number of information dictionary object is too large in "
           "write_xref_and_trailer_info.\n");
     }
     if (std::fprintf(p_file, "/Info %u %u R\n", dictionary.info_object_reference.object_number,
                      dictionary.info_object_reference.generation_number) < 12) {
-      return fail_with(
+      return report_failure(
           "ERROR - Unable to write trailer info entry in write_xref_and_trailer_info.\n");
     }
   }
   if (dictionary.is_id_entry_present != 0) {
     if (std::fprintf(p_file, "/ID [") != 5) {
-      return fail_with("ERROR - Unable to write ID entry prefix in write_xref_and_trailer_info.\n");
+      return report_failure(
+          "ERROR - Unable to write ID entry prefix in write_xref_and_trailer_info.\n");
     }
     const file_id_strings_information &id_strings = dictionary.file_id_strings_information;
     if (!write_hex_string_to_file(p_output_file_information,
@@ -96,11 +98,12 @@ int32_t write_trailer(file_information *p_output_file_information,
       return 0;
     }
     if (std::fprintf(p_file, "]\n") != 2) {
-      return fail_with("ERROR - Unable to write ID entry suffix in write_xref_and_trailer_info.\n");
+      return report_failure(
+          "ERROR - Unable to write ID entry suffix in write_xref_and_trailer_info.\n");
     }
   }
   if (std::fprintf(p_file, ">>\nstartxref\n%u\n%%%%EOF\n", trailer.xref_section_offset) < 21) {
-    return fail_with("ERROR - Unable to write startxref in write_xref_and_trailer_info.\n");
+    return report_failure("ERROR - Unable to write startxref in write_xref_and_trailer_info.\n");
   }
   return 1;
 }
@@ -114,7 +117,7 @@ int32_t write_xref_and_trailer_info(file_information *p_output_file_information,
   if (!seek_end_of_file(p_output_file_information)) return 0;
   FILE *p_file = p_output_file_information->p_file;
   if (std::fprintf(p_file, "xref\n") != 5) {
-    return fail_with("ERROR - Unable to write xref keyword in write_xref_and_trailer_info.\n");
+    return report_failure("ERROR - Unable to write xref keyword in write_xref_and_trailer_info.\n");
   }
   if (!write_entries(p_file, p_xref_and_trailer->xref_section_information)) return 0;
   return write_trailer(p_output_file_information, p_xref_and_trailer->trailer_information);

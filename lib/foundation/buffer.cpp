@@ -5,19 +5,17 @@
 #include <cstring>
 
 #include "foundation/allocation_count.h"
+#include "foundation/failure.h"
 #include "foundation/heap.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace quire {
 std::atomic<int32_t> num_buffer_allocs_minus_frees{0};
 }
 
-namespace {
-
-constexpr uint64_t largest_buffer_size = 0xFFFFFFFFu;
-
-}  // namespace
+using quire::largest_buffer_size;
 
 extern "C" {
 
@@ -157,18 +155,11 @@ int32_t is_matching_data_in_buffer(const buffer_information *p_buffer_informatio
                                    const unsigned char *p_first_byte, const void *p_pattern,
                                    uint32_t pattern_length, int32_t *p_is_found,
                                    const unsigned char **p_match_position) {
-  const unsigned char *p_begin = p_buffer_information->p_data;
-  if (p_first_byte < p_begin) {
-    quire::print_message(
-        "ERROR - first byte to be searched is before buffer in is_matching_data_in_buffer.\n");
+  if (!quire::is_start_in_buffer(p_buffer_information, p_first_byte, "first byte to be searched",
+                                 "is_matching_data_in_buffer")) {
     return 0;
   }
-  const unsigned char *p_end = p_begin + p_buffer_information->size;
-  if (p_first_byte >= p_end) {
-    quire::print_message(
-        "ERROR - first byte to be searched is after buffer in is_matching_data_in_buffer.\n");
-    return 0;
-  }
+  const unsigned char *p_end = quire::buffer_end(p_buffer_information);
   const auto *p_pattern_bytes = static_cast<const unsigned char *>(p_pattern);
   if (pattern_length == 0 || pattern_length > p_buffer_information->size) {
     *p_is_found = 0;

@@ -2,9 +2,9 @@
 // names without regard to the case of ASCII letters.
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
 #include "foundation/text_buffer.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 

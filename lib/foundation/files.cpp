@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
 #include "foundation/text_buffer.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 

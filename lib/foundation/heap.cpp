@@ -42,7 +42,9 @@ bool is_this_allocation_failing() {
   return number == failing_allocation();
 }
 #else
-constexpr bool is_this_allocation_failing() { return false; }
+constexpr bool is_this_allocation_failing() {
+  return false;
+}
 #endif
 
 }  // namespace
@@ -57,6 +59,8 @@ void *heap_resize(void *p_block, uint32_t size) {
   return std::realloc(p_block, size == 0 ? 1 : size);
 }
 
-void heap_give_back(void *p_block) { std::free(p_block); }
+void heap_give_back(void *p_block) {
+  std::free(p_block);
+}
 
 }  // namespace quire

@@ -1,9 +1,9 @@
 // Reading arrays as text, skipping them, and splitting them into elements.
 #include <cstring>
 
-#include "parse/entity_guard.h"
 #include "parse/structure_scanning.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 
@@ -13,10 +13,8 @@ namespace {
 // array's "]" without copying anything.
 int32_t find_array_end(const buffer_information *p_buffer, const unsigned char *p_position,
                        const unsigned char **p_after_array) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of array is before buffer in get_array_from_buffer.\n",
-          "ERROR - first byte of array is after buffer in get_array_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of array",
+                                 "get_array_from_buffer")) {
     return 0;
   }
   if (*p_position != '[') {
@@ -34,18 +32,18 @@ int32_t find_array_end(const buffer_information *p_buffer, const unsigned char *
 int32_t append_element(entity_array_information *p_entity_array_information,
                        const entity_information &element) {
   constexpr uint64_t record_size = sizeof(entity_information);
-  constexpr uint64_t largest_size = 0xFFFFFFFFu;
   buffer_information &elements = p_entity_array_information->entity_information_buffer;
   const uint32_t count = p_entity_array_information->entity_count;
   const uint64_t new_size = (static_cast<uint64_t>(count) + 1) * record_size;
-  if (new_size > largest_size) {
+  if (new_size > quire::largest_buffer_size) {
     return report_failure("ERROR - too many array elements in get_objects_from_array.\n");
   }
   int32_t is_grown = 1;
   if (count == 0) {
     is_grown = allocate_buffer(&elements, static_cast<uint32_t>(new_size));
   } else if (elements.size < new_size) {
-    const uint64_t doubled_size = new_size * 2 > largest_size ? new_size : new_size * 2;
+    const uint64_t doubled_size =
+        new_size * 2 > quire::largest_buffer_size ? new_size : new_size * 2;
     is_grown = reallocate_buffer(&elements, static_cast<uint32_t>(doubled_size));
   }
   if (!is_grown) return 0;
@@ -110,10 +108,8 @@ int32_t get_array_from_buffer(const buffer_information *p_buffer, const unsigned
 
 int32_t skip_array_in_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                              const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of array is before buffer in skip_array_in_buffer.\n",
-          "ERROR - address of array is after buffer in skip_array_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of array",
+                                 "skip_array_in_buffer")) {
     return 0;
   }
   return find_array_end(p_buffer, p_position, p_new_position);

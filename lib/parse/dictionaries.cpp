@@ -8,10 +8,8 @@ namespace {
 // the dictionary's ">>" without copying anything.
 int32_t find_dictionary_end(const buffer_information *p_buffer, const unsigned char *p_position,
                             const unsigned char **p_after_dictionary) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of dictionary is before buffer in get_dictionary_from_buffer.\n",
-          "ERROR - first byte of dictionary is after buffer in get_dictionary_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of dictionary",
+                                 "get_dictionary_from_buffer")) {
     return 0;
   }
   return quire::scan_dictionary(p_buffer, p_position, 1, p_after_dictionary);
@@ -38,10 +36,8 @@ int32_t get_dictionary_from_buffer(const buffer_information *p_buffer,
 int32_t skip_dictionary_in_buffer(const buffer_information *p_buffer,
                                   const unsigned char *p_position,
                                   const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of dictionary is before buffer in skip_dictionary_in_buffer.\n",
-          "ERROR - address of dictionary is after buffer in skip_dictionary_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of dictionary",
+                                 "skip_dictionary_in_buffer")) {
     return 0;
   }
   return find_dictionary_end(p_buffer, p_position, p_new_position);

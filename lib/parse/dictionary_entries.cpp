@@ -2,10 +2,9 @@
 // it: the Type check and unsigned integer entries.
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
-#include "parse/entity_guard.h"
 #include "parse/structure_scanning.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 

@@ -1,9 +1,9 @@
 // The double brackets of a dictionary and the lookup of a key in a table.
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
-#include "parse/scan_bounds.h"
+#include "foundation/failure.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 
@@ -12,11 +12,8 @@ extern "C" {
 int32_t skip_dict_brackets_in_buffer(const buffer_information *p_buffer,
                                      const unsigned char *p_position, uint32_t bracket_type_code,
                                      const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - address of double brackets is before buffer in "
-                                 "skip_dict_brackets_in_buffer.\n",
-                                 "ERROR - address of double brackets is after buffer in "
-                                 "skip_dict_brackets_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of double brackets",
+                                 "skip_dict_brackets_in_buffer")) {
     return 0;
   }
   unsigned char bracket = 0;
@@ -49,10 +46,8 @@ int32_t get_dictionary_key_from_buffer(const buffer_information *p_buffer,
                                        const char *const *key_table, uint32_t key_count,
                                        uint32_t *p_key_index,
                                        const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of key is before buffer in get_dictionary_key_from_buffer.\n",
-          "ERROR - address of key is after buffer in get_dictionary_key_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of key",
+                                 "get_dictionary_key_from_buffer")) {
     return 0;
   }
   buffer_information name_buffer{0, "name_buffer", 0, nullptr};

@@ -1,8 +1,8 @@
 // Reading and skipping one entity of any type.
-#include "parse/entity_guard.h"
+#include "foundation/failure.h"
 #include "parse/keyword_table.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -69,10 +69,8 @@ extern "C" {
 int32_t get_entity_from_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                                entity_information *p_entity_information,
                                const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of entity is before buffer in get_entity_from_buffer.\n",
-          "ERROR - first byte of entity is after buffer in get_entity_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of entity",
+                                 "get_entity_from_buffer")) {
     return 0;
   }
   uint32_t entity_type_code = 0;
@@ -89,10 +87,8 @@ int32_t get_entity_from_buffer(const buffer_information *p_buffer, const unsigne
 
 int32_t skip_entity_in_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                               const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of entity is before buffer in skip_entity_in_buffer.\n",
-          "ERROR - address of entity is after buffer in skip_entity_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of entity",
+                                 "skip_entity_in_buffer")) {
     return 0;
   }
   entity_information entity_information{0, "entity_information", 0, {}};

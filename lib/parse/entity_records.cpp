@@ -1,9 +1,10 @@
 // Setting up and releasing entity records and arrays of them.
 #include <cstdio>
 
+#include "foundation/failure.h"
 #include "foundation/messages.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int32_t init_object_keyword_entity_info(entity_information *p_entity_information
 int32_t init_unsigned_int_entity_info(entity_information *p_entity_information, uint32_t value) {
   if (!initialize_entity_information(p_entity_information, entity_type_number)) return 0;
   // The record stays initialised as a number without a value on failure.
-  if (value > 2147483647u) {
+  if (value > quire::largest_integer_value) {
     return quire::report_failure(
         "ERROR - unsigned integer is greater than maximum integer in "
         "init_unsigned_int_entity_info.\n");

@@ -1,7 +1,7 @@
 // Classifying the entity that starts at a position.
+#include "foundation/failure.h"
 #include "parse/character_class.h"
 #include "parse/keyword_table.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
 
 using quire::report_failure;
@@ -10,10 +10,7 @@ extern "C" {
 
 int32_t get_entity_type(const buffer_information *p_buffer, const unsigned char *p_position,
                         uint32_t *p_entity_type_code) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of entity is before buffer in get_entity_type.\n",
-          "ERROR - first byte of entity is after buffer in get_entity_type.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of entity", "get_entity_type")) {
     return 0;
   }
   int32_t is_keyword = 0;

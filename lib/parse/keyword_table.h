@@ -5,16 +5,19 @@
 
 #include <cstdint>
 
+#include "quire/quirelib.h"
+
 namespace quire {
 
-inline constexpr const char *pdf_keywords[15] = {"startxref", "xref", "n",     "f",    "trailer",
-                                                 "R",         "true", "false", "null", "obj",
-                                                 "stream",    "w",    "m",     "l",    "S"};
+inline constexpr uint32_t number_of_pdf_keywords_in_table = number_of_pdf_keywords;
 
-inline constexpr uint32_t number_of_pdf_keywords_in_table = 15;
+inline constexpr const char *pdf_keywords[number_of_pdf_keywords_in_table] = {
+    "startxref", "xref", "n",      "f", "trailer", "R", "true", "false",
+    "null",      "obj",  "stream", "w", "m",       "l", "S"};
 
 // "true", "false" and "null": the keywords that are PDF objects themselves.
-inline constexpr uint32_t object_keyword_mask = 0x1C0;
+inline constexpr uint32_t object_keyword_mask =
+    (1u << pdf_keyword_true) | (1u << pdf_keyword_false) | (1u << pdf_keyword_null);
 inline constexpr uint32_t non_object_keyword_mask = ~object_keyword_mask;
 
 }  // namespace quire

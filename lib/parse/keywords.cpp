@@ -1,11 +1,11 @@
 // Recognising the keywords of the keyword table.
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
+#include "foundation/failure.h"
 #include "parse/character_class.h"
 #include "parse/keyword_table.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 
@@ -32,10 +32,8 @@ extern "C" {
 int32_t skip_pdf_keyword_in_buffer(const buffer_information *p_buffer, uint32_t pdf_keyword_index,
                                    const unsigned char *p_position,
                                    const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of keyword is before buffer in skip_pdf_keyword_in_buffer.\n",
-          "ERROR - address of keyword is after buffer in skip_pdf_keyword_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of keyword",
+                                 "skip_pdf_keyword_in_buffer")) {
     return 0;
   }
   if (pdf_keyword_index >= quire::number_of_pdf_keywords_in_table) {
@@ -58,10 +56,8 @@ int32_t skip_pdf_keyword_in_buffer(const buffer_information *p_buffer, uint32_t 
 int32_t get_pdf_keyword_from_buffer(const buffer_information *p_buffer, uint32_t keyword_mask,
                                     const unsigned char *p_position, uint32_t *p_pdf_keyword_index,
                                     const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of keyword is before buffer in get_pdf_keyword_from_buffer.\n",
-          "ERROR - address of keyword is after buffer in get_pdf_keyword_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of keyword",
+                                 "get_pdf_keyword_from_buffer")) {
     return 0;
   }
   if (!quire::is_regular_byte(*p_position)) {
@@ -85,10 +81,7 @@ int32_t get_pdf_keyword_from_buffer(const buffer_information *p_buffer, uint32_t
 
 int32_t is_pdf_keyword(const buffer_information *p_buffer, const unsigned char *p_position,
                        int32_t *p_is_keyword, uint32_t *p_pdf_keyword_index) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of entity is before buffer in is_pdf_keyword.\n",
-          "ERROR - first byte of entity is after buffer in is_pdf_keyword.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of entity", "is_pdf_keyword")) {
     return 0;
   }
   if (!quire::is_regular_byte(*p_position)) {
@@ -114,10 +107,8 @@ int32_t is_pdf_keyword(const buffer_information *p_buffer, const unsigned char *
 int32_t skip_object_keyword_in_buffer(const buffer_information *p_buffer,
                                       const unsigned char *p_position,
                                       const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of keyword is before buffer in skip_object_keyword_in_buffer.\n",
-          "ERROR - address of keyword is after buffer in skip_object_keyword_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of keyword",
+                                 "skip_object_keyword_in_buffer")) {
     return 0;
   }
   uint32_t index = 0;
@@ -128,10 +119,8 @@ int32_t skip_object_keyword_in_buffer(const buffer_information *p_buffer,
 int32_t skip_non_object_keyword_in_buff(const buffer_information *p_buffer,
                                         const unsigned char *p_position,
                                         const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of keyword is before buffer in skip_non_object_keyword_in_buff.\n",
-          "ERROR - address of keyword is after buffer in skip_non_object_keyword_in_buff.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of keyword",
+                                 "skip_non_object_keyword_in_buff")) {
     return 0;
   }
   uint32_t index = 0;

@@ -1,8 +1,8 @@
 // Reading names, with their "#" escapes decoded on request.
-#include "foundation/buffer_guard.h"
+#include "foundation/failure.h"
 #include "parse/character_class.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 
@@ -56,10 +56,7 @@ extern "C" {
 int32_t get_name_from_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                              int32_t is_decoding, buffer_information *p_name_buffer,
                              const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of name is before buffer in get_name_from_buffer.\n",
-          "ERROR - address of name is after buffer in get_name_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of name", "get_name_from_buffer")) {
     return 0;
   }
   if (*p_position != '/') {
@@ -87,10 +84,7 @@ int32_t get_name_from_buffer(const buffer_information *p_buffer, const unsigned 
 
 int32_t skip_name_in_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                             const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of name is before buffer in skip_name_in_buffer.\n",
-          "ERROR - address of name is after buffer in skip_name_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of name", "skip_name_in_buffer")) {
     return 0;
   }
   buffer_information name_buffer{0, "name_buffer", 0, nullptr};

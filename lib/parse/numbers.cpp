@@ -1,8 +1,9 @@
 // Reading PDF numbers exactly: integers, and reals as sign, whole part and
 // nine decimal places. No floating point is involved.
+#include "foundation/failure.h"
 #include "parse/character_class.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 using quire::report_failure;
 
@@ -26,10 +27,8 @@ extern "C" {
 int32_t get_number_from_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                                number_information *p_number_information,
                                const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of number is before buffer in get_number_from_buffer.\n",
-          "ERROR - address of number is after buffer in get_number_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of number",
+                                 "get_number_from_buffer")) {
     return 0;
   }
   const unsigned char *p_end = quire::buffer_end(p_buffer);
@@ -100,10 +99,8 @@ int32_t get_number_from_buffer(const buffer_information *p_buffer, const unsigne
 
 int32_t skip_number_in_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                               const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of number is before buffer in skip_number_in_buffer.\n",
-          "ERROR - address of number is after buffer in skip_number_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of number",
+                                 "skip_number_in_buffer")) {
     return 0;
   }
   number_information number{};
@@ -113,10 +110,8 @@ int32_t skip_number_in_buffer(const buffer_information *p_buffer, const unsigned
 int32_t get_unsigned_int_from_buffer(const buffer_information *p_buffer,
                                      const unsigned char *p_position, uint32_t *p_value,
                                      const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of unsigned int is before buffer in get_unsigned_int_from_buffer.\n",
-          "ERROR - address of unsigned int is after buffer in get_unsigned_int_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of unsigned int",
+                                 "get_unsigned_int_from_buffer")) {
     return 0;
   }
   number_information number{};
@@ -136,7 +131,7 @@ int32_t get_unsigned_int_from_buffer(const buffer_information *p_buffer,
 }
 
 int32_t init_unsigned_int_number_info(number_information *p_number_information, uint32_t value) {
-  if (value > 2147483647u) {
+  if (value > quire::largest_integer_value) {
     return report_failure(
         "ERROR - unsigned integer is greater than maximum integer in "
         "init_unsigned_int_number_info.\n");

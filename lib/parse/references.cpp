@@ -1,7 +1,7 @@
 // Indirect object references: the strict test used to classify entities and
 // the lenient reader.
+#include "foundation/failure.h"
 #include "parse/character_class.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
 
 namespace {
@@ -38,10 +38,8 @@ int32_t get_indirect_object_reference(const buffer_information *p_buffer,
                                       indirect_object_reference *p_reference,
                                       const unsigned char **p_new_position) {
   if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - first character of indirect object reference is before "
-                                 "buffer in get_indirect_object_reference.\n",
-                                 "ERROR - first character of indirect object reference is after "
-                                 "buffer in get_indirect_object_reference.\n")) {
+                                 "first character of indirect object reference",
+                                 "get_indirect_object_reference")) {
     return 0;
   }
   if (!quire::is_decimal_digit_byte(*p_position)) {
@@ -66,10 +64,8 @@ int32_t skip_indirect_object_reference(const buffer_information *p_buffer,
                                        const unsigned char *p_position,
                                        const unsigned char **p_new_position) {
   if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - first character of indirect object reference is before "
-                                 "buffer in skip_indirect_object_reference.\n",
-                                 "ERROR - first character of indirect object reference is after "
-                                 "buffer in skip_indirect_object_reference.\n")) {
+                                 "first character of indirect object reference",
+                                 "skip_indirect_object_reference")) {
     return 0;
   }
   indirect_object_reference reference{};
@@ -78,10 +74,8 @@ int32_t skip_indirect_object_reference(const buffer_information *p_buffer,
 
 int32_t is_indirect_object_reference(const buffer_information *p_buffer,
                                      const unsigned char *p_position, int32_t *p_is_reference) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first byte of entity is before buffer in is_indirect_object_reference.\n",
-          "ERROR - first byte of entity is after buffer in is_indirect_object_reference.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of entity",
+                                 "is_indirect_object_reference")) {
     return 0;
   }
   // Two digit runs, each followed by white space or comments, then "R" not

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/failure.h"
 #include "parse/character_class.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
 
 extern "C" {
@@ -12,10 +12,8 @@ int32_t get_regular_string_from_buffer(const buffer_information *p_buffer,
                                        const unsigned char *p_position,
                                        buffer_information *p_string_buffer,
                                        const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - first regular character is before buffer in get_regular_string_from_buffer.\n",
-          "ERROR - first regular character is after buffer in get_regular_string_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first regular character",
+                                 "get_regular_string_from_buffer")) {
     return 0;
   }
   if (!quire::is_regular_byte(*p_position)) {

@@ -2,7 +2,7 @@
 // written, delimiters and escapes included; their values are never decoded.
 #include <cstring>
 
-#include "parse/scan_bounds.h"
+#include "foundation/failure.h"
 #include "quire/quirelib.h"
 
 using quire::report_failure;
@@ -24,11 +24,8 @@ int32_t get_literal_string_from_buffer(const buffer_information *p_buffer,
                                        const unsigned char *p_position,
                                        buffer_information *p_string_buffer,
                                        const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - first byte of literal string is before buffer in "
-                                 "get_literal_string_from_buffer.\n",
-                                 "ERROR - first byte of literal string is after buffer in "
-                                 "get_literal_string_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of literal string",
+                                 "get_literal_string_from_buffer")) {
     return 0;
   }
   if (*p_position != '(') {
@@ -72,11 +69,8 @@ int32_t get_literal_string_from_buffer(const buffer_information *p_buffer,
 int32_t skip_literal_string_in_buffer(const buffer_information *p_buffer,
                                       const unsigned char *p_position,
                                       const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - address of literal string is before buffer in "
-                                 "skip_literal_string_in_buffer.\n",
-                                 "ERROR - address of literal string is after buffer in "
-                                 "skip_literal_string_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of literal string",
+                                 "skip_literal_string_in_buffer")) {
     return 0;
   }
   buffer_information literal_string_buffer{0, "literal_string_buffer", 0, nullptr};
@@ -92,11 +86,8 @@ int32_t get_hex_string_from_buffer(const buffer_information *p_buffer,
                                    const unsigned char *p_position,
                                    buffer_information *p_string_buffer,
                                    const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - first byte of hexadecimal string is before buffer in "
-                                 "get_hex_string_from_buffer.\n",
-                                 "ERROR - first byte of hexadecimal string is after buffer in "
-                                 "get_hex_string_from_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "first byte of hexadecimal string",
+                                 "get_hex_string_from_buffer")) {
     return 0;
   }
   if (*p_position != '<') {
@@ -122,11 +113,8 @@ int32_t get_hex_string_from_buffer(const buffer_information *p_buffer,
 int32_t skip_hex_string_in_buffer(const buffer_information *p_buffer,
                                   const unsigned char *p_position,
                                   const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - address of hexadecimal string is before buffer in "
-                                 "skip_hex_string_in_buffer.\n",
-                                 "ERROR - address of hexadecimal string is after buffer in "
-                                 "skip_hex_string_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of hexadecimal string",
+                                 "skip_hex_string_in_buffer")) {
     return 0;
   }
   buffer_information hexadecimal_string_buffer{0, "hexadecimal_string_buffer", 0, nullptr};

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "parse/scan_bounds.h"
+#include "foundation/failure.h"
 #include "quire/quirelib.h"
 
 namespace quire {

@@ -1,6 +1,6 @@
 // Skipping white space, comments and single expected characters.
+#include "foundation/failure.h"
 #include "parse/character_class.h"
-#include "parse/scan_bounds.h"
 #include "quire/quirelib.h"
 
 using quire::report_failure;
@@ -10,11 +10,8 @@ extern "C" {
 int32_t skip_white_space_in_buffer(const buffer_information *p_buffer,
                                    const unsigned char *p_position, int32_t is_required,
                                    const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - address of first byte to be examined is before buffer "
-                                 "in skip_white_space_in_buffer.\n",
-                                 "ERROR - address of first byte to be examined is after buffer in "
-                                 "skip_white_space_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of first byte to be examined",
+                                 "skip_white_space_in_buffer")) {
     return 0;
   }
   if (is_required != 0 && !quire::is_white_space_byte(*p_position)) {
@@ -30,10 +27,8 @@ int32_t skip_white_space_in_buffer(const buffer_information *p_buffer,
 
 int32_t skip_comment_in_buffer(const buffer_information *p_buffer, const unsigned char *p_position,
                                const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of comment is before buffer in skip_comment_in_buffer.\n",
-          "ERROR - address of comment is after buffer in skip_comment_in_buffer.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of comment",
+                                 "skip_comment_in_buffer")) {
     return 0;
   }
   if (*p_position != '%') {
@@ -51,11 +46,8 @@ int32_t skip_comment_in_buffer(const buffer_information *p_buffer, const unsigne
 int32_t skip_white_space_and_comments(const buffer_information *p_buffer,
                                       const unsigned char *p_position, int32_t is_required,
                                       const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(p_buffer, p_position,
-                                 "ERROR - address of first byte to be examined is before buffer "
-                                 "in skip_white_space_and_comments.\n",
-                                 "ERROR - address of first byte to be examined is after buffer in "
-                                 "skip_white_space_and_comments.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of first byte to be examined",
+                                 "skip_white_space_and_comments")) {
     return 0;
   }
   if (is_required != 0 && !quire::is_white_space_byte(*p_position) && *p_position != '%') {
@@ -85,10 +77,8 @@ int32_t skip_white_space_and_comments(const buffer_information *p_buffer,
 int32_t skip_expected_character_in_buff(const buffer_information *p_buffer,
                                         const unsigned char *p_position, int32_t expected_character,
                                         const unsigned char **p_new_position) {
-  if (!quire::is_start_in_buffer(
-          p_buffer, p_position,
-          "ERROR - address of character is before buffer in skip_expected_character_in_buff.\n",
-          "ERROR - address of character is after buffer in skip_expected_character_in_buff.\n")) {
+  if (!quire::is_start_in_buffer(p_buffer, p_position, "address of character",
+                                 "skip_expected_character_in_buff")) {
     return 0;
   }
   if (*p_position != static_cast<unsigned char>(expected_character & 0xFF)) {

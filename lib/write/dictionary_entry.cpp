@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/buffer_guard.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/buffer_guard.h"
 #include "foundation/messages.h"
 #include "parse/keyword_table.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "output_capture.h"
 #include "pdf_builder.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace document_test {
 
@@ -139,14 +140,12 @@ class xref_record {
 
 inline const xref_subsection_information &subsection(const xref_and_trailer_information &record,
                                                      uint32_t index) {
-  return reinterpret_cast<const xref_subsection_information *>(
-      record.xref_section_information.subsection_information_buffer.p_data)[index];
+  return quire::subsections_of(record.xref_section_information)[index];
 }
 
 inline const xref_entry_information &entry(const xref_and_trailer_information &record,
                                            uint32_t subsection_index, uint32_t entry_index) {
-  return reinterpret_cast<const xref_entry_information *>(
-      subsection(record, subsection_index).entry_information_buffer.p_data)[entry_index];
+  return quire::entries_of(subsection(record, subsection_index))[entry_index];
 }
 
 // A file read through get_xref_and_trailer_info, for the layers above it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document_test_support.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ TEST(page_sort, SortsAWalkedDocumentIntoFileOrder) {
   pages.page_object_information_buffer = {0, "pages", 0, nullptr};
   ASSERT_EQ(get_page_objects_information(document.file(), document.xref(), &pages), 1);
   sort_pg_obj_inf_by_cntnt_offset(&pages);
-  const auto *p_records = reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
+  const page_object_information *p_records = quire::page_records_of(pages);
   EXPECT_EQ(p_records[0].page_number, 3u);
   EXPECT_EQ(p_records[1].page_number, 1u);
   EXPECT_EQ(p_records[2].page_number, 2u);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document_test_support.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ walk_result walk(const std::string &pdf) {
   if (walked.result == 1) {
     EXPECT_STREQ(pages.page_object_information_buffer.variable_name,
                  "p_page_objects_information -> page_object_information_buffer");
-    const auto *p_records = reinterpret_cast<const page_object_information *>(
-        pages.page_object_information_buffer.p_data);
+    const page_object_information *p_records = quire::page_records_of(pages);
     walked.pages.assign(p_records, p_records + pages.number_of_page_objects);
     if (pages.page_object_information_buffer.is_initialized == 1) {
       free_buffer(&pages.page_object_information_buffer);

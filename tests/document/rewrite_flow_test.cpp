@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document_test_support.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ std::string replace_content_stream(const std::string &pdf, uint32_t page_index,
   page_objects_information pages{};
   pages.page_object_information_buffer = {0, "pages", 0, nullptr};
   EXPECT_EQ(get_page_objects_information(input.file(), input.xref(), &pages), 1);
-  const page_object_information page = reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data)[page_index];
+  const page_object_information page = quire::page_records_of(pages)[page_index];
   free_buffer(&pages.page_object_information_buffer);
 
   xref_record output_xref;

@@ -2,4 +2,6 @@
 
 extern "C" int quire_c_header_check(void);
 
-TEST(PublicHeader, CompilesAndLinksFromC) { EXPECT_EQ(quire_c_header_check(), 1); }
+TEST(PublicHeader, CompilesAndLinksFromC) {
+  EXPECT_EQ(quire_c_header_check(), 1);
+}

@@ -31,8 +31,8 @@ int main(int argc, char *argv[]) {
   if (init_file_name_of_file_info(&file, argv[1]) && open_input_file(&file)) {
     if (get_file_size(&file, &file_size) && get_xref_and_trailer_info(&file, file_size, &table) &&
         get_page_objects_information(&file, &table, &pages) && pages.number_of_page_objects > 0) {
-      const auto *first =
-          reinterpret_cast<const page_object_information *>(pages.page_object_information_buffer.p_data);
+      const auto *first = reinterpret_cast<const page_object_information *>(
+          pages.page_object_information_buffer.p_data);
       stream_information stream{};
       if (first->has_content_stream &&
           get_stream_object(&file, &table, &first->content_stream_object_reference, &stream)) {

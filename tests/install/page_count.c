@@ -23,8 +23,7 @@ int main(int argc, char *argv[]) {
   pages.page_object_information_buffer.variable_name = "pages";
 
   if (init_file_name_of_file_info(&file, argv[1]) && open_input_file(&file)) {
-    if (get_file_size(&file, &file_size) &&
-        get_xref_and_trailer_info(&file, file_size, &table) &&
+    if (get_file_size(&file, &file_size) && get_xref_and_trailer_info(&file, file_size, &table) &&
         get_page_objects_information(&file, &table, &pages)) {
       printf("pages: %u\n", pages.number_of_page_objects);
       status = 0;

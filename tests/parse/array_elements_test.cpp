@@ -2,6 +2,7 @@
 #include <string>
 
 #include "parse_test_support.h"
+#include "quire_records.h"
 
 namespace {
 
@@ -11,8 +12,7 @@ using parse_test::text;
 class array_elements : public parse_test::leak_checked_test {};
 
 const entity_information &element(const entity_array_information &array, uint32_t index) {
-  return reinterpret_cast<const entity_information *>(
-      array.entity_information_buffer.p_data)[index];
+  return quire::elements_of(array)[index];
 }
 
 TEST_F(array_elements, SplitsANestedArray) {

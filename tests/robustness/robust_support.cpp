@@ -14,6 +14,7 @@
 #include "pdf_checks.h"
 #include "program_paths.h"
 #include "quire/quirelib.h"
+#include "quire_records.h"
 
 namespace quire_robust {
 
@@ -51,13 +52,6 @@ class silenced_output {
  private:
   int saved_ = -1;
 };
-
-void name_buffer(buffer_information &buffer, const char *name) {
-  buffer.is_initialized = 0;
-  buffer.variable_name = name;
-  buffer.size = 0;
-  buffer.p_data = nullptr;
-}
 
 }  // namespace
 
@@ -185,19 +179,15 @@ std::string file_fingerprint(const std::string &path) {
 bool is_read_by_library(const std::string &path) {
   silenced_output silence;
   file_information file;
-  name_buffer(file.file_name_buffer_information, "file .file_name_buffer_information");
+  quire::name_buffer(file.file_name_buffer_information, "file .file_name_buffer_information");
   file.p_file = nullptr;
   if (!init_file_name_of_file_info(&file, path.c_str())) return false;
 
   xref_and_trailer_information table;
-  name_buffer(table.xref_section_information.subsection_information_buffer, "subsections");
-  file_id_strings_information &ids =
-      table.trailer_information.trailer_dictionary_information.file_id_strings_information;
-  name_buffer(ids.permanent_id_string_buffer, "permanent_id_string_buffer");
-  name_buffer(ids.updated_id_string_buffer, "updated_id_string_buffer");
+  quire::name_xref_and_trailer_buffers(table, "subsections", "permanent_id_string_buffer",
+                                       "updated_id_string_buffer");
   page_objects_information pages;
-  pages.number_of_page_objects = 0;
-  name_buffer(pages.page_object_information_buffer, "page_object_information_buffer");
+  quire::name_page_list(pages, "page_object_information_buffer");
 
   bool is_read = false;
   if (open_input_file(&file)) {

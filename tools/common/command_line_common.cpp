@@ -150,6 +150,9 @@ int32_t get_common_command_line(int32_t argument_count, char *argument_texts[],
                         rules.handle_option_letter, p_command_line_option) == 0) {
       return false;
     }
+    if (rules.check_options != nullptr && rules.check_options(p_command_line_option) == 0) {
+      return false;
+    }
     if (number_of_file_names == 1) {
       return copy_file_name_to_record(&p_input_file_information->file_information,
                                       argument_texts[argument_count - 1]) != 0;
@@ -162,7 +165,20 @@ int32_t get_common_command_line(int32_t argument_count, char *argument_texts[],
     return rules.check_file_names == nullptr ||
            rules.check_file_names(p_input_file_information, p_output_file_information) != 0;
   }();
-  if (!is_accepted) return fail_command_line(p_input_file_information, p_output_file_information);
+  if (!is_accepted) {
+    free_command_line_option(p_command_line_option);
+    return fail_command_line(p_input_file_information, p_output_file_information);
+  }
   *p_is_help_requested = 0;
   return 1;
+}
+
+int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
+                                 int32_t *p_is_help_requested,
+                                 pdf_file_information *p_input_file_information,
+                                 output_pdf_file_information *p_output_file_information,
+                                 command_line_option *p_command_line_option) {
+  return get_common_command_line(argument_count, argument_texts, p_is_help_requested,
+                                 p_input_file_information, p_output_file_information,
+                                 p_command_line_option, program_command_line_rules);
 }

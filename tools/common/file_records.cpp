@@ -6,20 +6,7 @@
 #include "tool_framework.h"
 #include "tool_output.h"
 
-namespace {
-
-// The buffers of a cross-reference record that its release routine tests.
-void name_xref_and_trailer_buffers(xref_and_trailer_information &record,
-                                   const char *subsections_name, const char *permanent_id_name,
-                                   const char *updated_id_name) {
-  name_buffer(record.xref_section_information.subsection_information_buffer, subsections_name);
-  file_id_strings_information &id_strings =
-      record.trailer_information.trailer_dictionary_information.file_id_strings_information;
-  name_buffer(id_strings.permanent_id_string_buffer, permanent_id_name);
-  name_buffer(id_strings.updated_id_string_buffer, updated_id_name);
-}
-
-}  // namespace
+using quire::name_xref_and_trailer_buffers;
 
 int32_t init_input_file_info(pdf_file_information *p_input_file_information) {
   name_buffer(p_input_file_information->file_information.file_name_buffer_information,

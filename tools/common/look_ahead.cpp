@@ -40,9 +40,8 @@ int32_t deflate_page_data(const buffer_information *p_uncompressed_data,
 
 namespace {
 
-// The thread name that tells the library to discard the thread's messages.
-constexpr char worker_thread_name[] = "quire-lookahead";
-static_assert(sizeof worker_thread_name <= 16, "a thread name has at most 15 characters");
+// The thread name that silences the thread (quire_threads.h).
+constexpr const char *worker_thread_name = quire::quiet_thread_name;
 
 constexpr uint32_t largest_worker_count = 256;
 // Pages each worker may hold or work on ahead of the pass.
@@ -162,7 +161,6 @@ void finish_page(look_ahead_entry &entry) {
 
 void run_worker() {
   pthread_setname_np(pthread_self(), worker_thread_name);
-  is_tool_output_discarded = true;
 
   // The worker's own input record: the same lists, which it only reads, and
   // a handle of its own on the same file. The name stays the pass's.

@@ -42,4 +42,14 @@ int32_t edit_inflated_stream_data(const stream_information *p_input_stream_infor
                                   stream_information *p_output_stream_information,
                                   stream_data_editor edit_stream_data, const char *routine_name);
 
+// What a program that edits the inflated data of the page's own stream
+// supplies (in its edit_step.cpp) to get the framework's edit step,
+// common/stream_step/: its edit of the data, and its name for the edit step,
+// which ends the message about a filter other than FlateDecode.
+struct stream_edit_rules {
+  stream_data_editor edit_stream_data;
+  const char *routine_name;
+};
+extern const stream_edit_rules program_stream_edit_rules;
+
 #endif

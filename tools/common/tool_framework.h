@@ -2,15 +2,22 @@
 // PDF file, the entry point, the document stages, the output rewriter and the
 // common part of the command line.
 //
-// Each program supplies, in its own folder:
-//   - command_line_option.h, defining `struct command_line_option` (its first
-//     member is always `uint32_t selected_page_number`);
-//   - the hooks declared under "Supplied by each program" below.
+// Each program supplies, in its own folder, the hooks declared under
+// "Supplied by each program" below, one file per part:
+//   - command_line_option.h: `struct command_line_option` (its first member
+//     is always `uint32_t selected_page_number`);
+//   - identity.cpp: `this_program`, the texts that tell the programs apart;
+//   - options.cpp: init_command_line_option, free_command_line_option and
+//     `program_command_line_rules` (its defaults, letter handler and checks);
+//   - help_text.cpp: print_help;
+//   - edit_step.cpp: run_page_edit_step, report_replaced_page and
+//     report_page_without_content_stream.
 // The programs that write an edited PDF file (putleaf, seekswap, thinrule) also
 // get common/rewrite/, which supplies process_input_document; a program that
-// writes no PDF file (takeleaf) supplies process_input_document itself and has
-// no per-page edit step. The programs that edit the inflated data of a page's
-// own stream (seekswap, thinrule) build their edit step on stream_edit.h.
+// writes no PDF file (takeleaf) supplies process_input_document itself (in
+// place of edit_step.cpp) and has no per-page edit step. The programs that edit
+// the inflated data of a page's own stream (seekswap, thinrule) make their
+// edit step one call of run_stream_edit_step (stream_edit.h) with their edit.
 //
 // The programs print through print_output (tool_output.h), and their edit
 // steps deflate new page data through deflate_page_data (look_ahead.h): the
@@ -18,10 +25,11 @@
 // and the pass takes a worker's deflated data when its own data to deflate
 // are the same bytes.
 //
-// The entry point (`main`) is here. It prints the banner, names the records'
-// buffers, calls the program's `init_command_line_option` and
-// `get_command_line_options`, prints the help or runs the document stages, frees
-// every record and ends with the leak report and the exit status.
+// The entry point (`main`, program_entry.cpp) prints the banner, names the
+// records' buffers, calls the program's `init_command_line_option` and the
+// framework's `get_command_line_options` (with the program's rules), prints the
+// help or runs the document stages, frees every record and ends with the leak
+// report and the exit status.
 //
 // Writing `get_command_line_options` from the shared pieces
 // ---------------------------------------------------------
@@ -58,9 +66,10 @@
 //      the program's own option buffers before it).
 //
 // get_common_command_line() runs steps 1 to 8 in this order, with the
-// program's defaults, letter handler and extra name check given in a
-// `command_line_rules`; a program whose checks follow this order calls it and
-// nothing else.
+// program's defaults, letter handler and checks (of the options after step 4,
+// of the names in step 7) given in a `command_line_rules`. The framework's
+// get_command_line_options, which the entry point calls, is exactly that call
+// with the program's `program_command_line_rules`.
 //
 // The help text: print_help_lines() prints lines padded to the help width
 // (77 columns, a quotation mark or a backslash counting as two), one formatted
@@ -78,6 +87,7 @@
 
 #include "command_line_option.h"
 #include "quire/quirelib.h"
+#include "tool_buffer_guard.h"
 
 // The input file.
 // Members named like their types need the elaborated form in C++.
@@ -94,12 +104,6 @@ struct output_pdf_file_information {
   struct file_information file_information;
   struct xref_and_trailer_information xref_and_trailer_information;
 };
-
-// The page records of a page list, in the order they are stored.
-inline const page_object_information *page_records_of(const page_objects_information &pages) {
-  return reinterpret_cast<const page_object_information *>(
-      pages.page_object_information_buffer.p_data);
-}
 
 int32_t init_input_file_info(pdf_file_information *p_input_file_information);
 int32_t init_output_file_info(output_pdf_file_information *p_output_file_information);
@@ -203,16 +207,28 @@ struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only
   int32_t (*set_default_options)(command_line_option *p_command_line_option);
   option_letter_handler handle_option_letter;
+  // Run after the options are examined, before the names are copied; may be
+  // null.
+  int32_t (*check_options)(const command_line_option *p_command_line_option) = nullptr;
   // Run after the names are copied and found unequal; may be null.
   int32_t (*check_file_names)(const pdf_file_information *p_input_file_information,
-                              const output_pdf_file_information *p_output_file_information);
+                              const output_pdf_file_information *p_output_file_information) =
+      nullptr;
 };
+// Steps 1 to 8 with the rules; on a failure after step 1 the options record
+// is freed (free_command_line_option) before fail_command_line.
 int32_t get_common_command_line(int32_t argument_count, char *argument_texts[],
                                 int32_t *p_is_help_requested,
                                 pdf_file_information *p_input_file_information,
                                 output_pdf_file_information *p_output_file_information,
                                 command_line_option *p_command_line_option,
                                 const command_line_rules &rules);
+// get_common_command_line with program_command_line_rules.
+int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
+                                 int32_t *p_is_help_requested,
+                                 pdf_file_information *p_input_file_information,
+                                 output_pdf_file_information *p_output_file_information,
+                                 command_line_option *p_command_line_option);
 
 // ---------------------------------------------------------------------------
 // The help text.
@@ -265,13 +281,13 @@ struct program_identity {
 };
 extern const program_identity this_program;
 
+// The options record: set before the command line is read, freed at the end
+// of every run; and the program's rules of the command line (options.cpp).
 int32_t init_command_line_option(command_line_option *p_command_line_option);
 int32_t free_command_line_option(command_line_option *p_command_line_option);
-int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
-                                 int32_t *p_is_help_requested,
-                                 pdf_file_information *p_input_file_information,
-                                 output_pdf_file_information *p_output_file_information,
-                                 command_line_option *p_command_line_option);
+extern const command_line_rules program_command_line_rules;
+
+// The help text (help_text.cpp), printed for "/?".
 int32_t print_help(void);
 
 // What one page's edit step holds while the rewriter handles that page. The

@@ -11,11 +11,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "quire_records.h"
 #include "tool_output.h"
 
 namespace {
 
-constexpr uint64_t largest_buffer_size = 0xFFFFFFFFu;
+using quire::largest_buffer_size;
 
 // Walks the non-overlapping occurrences of the search data in the source from
 // its first byte on, calling visit(p_match, occurrence_number, is_replaced)

@@ -1,5 +1,6 @@
 // seekswap's work on one page: the search and replacement in the inflated
-// content stream data, its report lines, and the edit of the stream object.
+// content stream data and its report lines (the edit step around them is in
+// edit_step.cpp).
 #ifndef QUIRE_SEEKSWAP_FIND_AND_REPLACE_H
 #define QUIRE_SEEKSWAP_FIND_AND_REPLACE_H
 
@@ -22,14 +23,5 @@ int32_t find_and_replace_stream_data(const buffer_information *p_source_buffer,
 
 // Prints "Page <page>: replaced occurrence number <occurrence>.".
 int32_t print_replacement_report(uint32_t page_number, uint32_t occurrence_number);
-
-// Fills the output stream (not initialised) from the page's input stream: a
-// plain copy with *p_is_stream_object_unchanged 1 when nothing changed, else
-// the edited data deflated again with the dictionary's Length set to match.
-int32_t edit_stream_object_for_page(const stream_information *p_input_stream_information,
-                                    uint32_t page_number,
-                                    const command_line_option *p_command_line_option,
-                                    int32_t *p_is_stream_object_unchanged,
-                                    stream_information *p_output_stream_information);
 
 #endif

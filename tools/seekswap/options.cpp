@@ -138,21 +138,18 @@ int32_t handle_option_letter(char option_letter, const char *parameter, const ch
   }
 }
 
-// Everything after the help request; the options are checked for
-// completeness before the file names are looked at.
-int32_t read_command_line(int32_t argument_count, char *argument_texts[],
-                          pdf_file_information *p_input_file_information,
-                          output_pdf_file_information *p_output_file_information,
-                          command_line_option *p_command_line_option) {
-  constexpr int32_t number_of_file_names = 2;
-  if (check_parameter_count(argument_count, number_of_file_names) == 0) return 0;
+// Every page, every occurrence; the data buffers are named by
+// init_command_line_option and filled by the options.
+int32_t set_default_options(command_line_option *p_command_line_option) {
   p_command_line_option->selected_page_number = 0;
   p_command_line_option->selected_occurrence_number = 0;
   p_command_line_option->is_replace_with_no_data = 0;
-  if (examine_options(argument_count, argument_texts, number_of_file_names, handle_option_letter,
-                      p_command_line_option) == 0) {
-    return 0;
-  }
+  return 1;
+}
+
+// The options are checked for completeness before the file names are looked
+// at.
+int32_t check_find_and_replace_options(const command_line_option *p_command_line_option) {
   if (!is_find_option_accepted(p_command_line_option)) {
     print_output("ERROR - One of the following options must be specified: /fs or /ff.\n");
     return 0;
@@ -161,12 +158,17 @@ int32_t read_command_line(int32_t argument_count, char *argument_texts[],
     print_output("ERROR - One of the following options must be specified: /rs or /rf or /rn.\n");
     return 0;
   }
-  return copy_file_names(argument_count, argument_texts, p_input_file_information,
-                         p_output_file_information) != 0 &&
-         check_file_names_not_equal(p_input_file_information, p_output_file_information) != 0;
+  return 1;
 }
 
 }  // namespace
+
+const command_line_rules program_command_line_rules = {
+    .number_of_file_names = 2,
+    .set_default_options = set_default_options,
+    .handle_option_letter = handle_option_letter,
+    .check_options = check_find_and_replace_options,
+};
 
 int32_t init_command_line_option(command_line_option *p_command_line_option) {
   name_buffer(p_command_line_option->search_data_buffer_info,
@@ -183,23 +185,5 @@ int32_t free_command_line_option(command_line_option *p_command_line_option) {
   if (p_command_line_option->replace_data_buffer_info.is_initialized == 1) {
     free_buffer(&p_command_line_option->replace_data_buffer_info);
   }
-  return 1;
-}
-
-int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
-                                 int32_t *p_is_help_requested,
-                                 pdf_file_information *p_input_file_information,
-                                 output_pdf_file_information *p_output_file_information,
-                                 command_line_option *p_command_line_option) {
-  if (is_help_request(argument_count, argument_texts)) {
-    *p_is_help_requested = 1;
-    return 1;
-  }
-  if (read_command_line(argument_count, argument_texts, p_input_file_information,
-                        p_output_file_information, p_command_line_option) == 0) {
-    free_command_line_option(p_command_line_option);
-    return fail_command_line(p_input_file_information, p_output_file_information);
-  }
-  *p_is_help_requested = 0;
   return 1;
 }

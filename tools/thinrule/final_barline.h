@@ -34,14 +34,6 @@ int32_t is_final_barline(const buffer_information *p_buffer, const unsigned char
                          final_barline_information *p_final_barline_information,
                          const unsigned char **p_end_position);
 
-// The per-page edit step: inflates the page's stream, rewrites the chosen final
-// barlines and deflates the result with a matching Length.
-int32_t edit_final_barlines_in_strm_obj(const stream_information *p_input_stream_information,
-                                        uint32_t page_number,
-                                        const command_line_option *p_command_line_option,
-                                        int32_t *p_is_stream_object_unchanged,
-                                        stream_information *p_output_stream_information);
-
 // Copies p_source_buffer into p_destination_buffer (not initialised) with the
 // chosen final barlines rewritten, printing one report line per edit.
 int32_t find_and_replace_final_barlines(const buffer_information *p_source_buffer,

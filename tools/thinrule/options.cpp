@@ -81,13 +81,16 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
 
 }  // namespace
 
-int32_t get_command_line_options(int32_t argument_count, char *argument_texts[],
-                                 int32_t *p_is_help_requested,
-                                 pdf_file_information *p_input_file_information,
-                                 output_pdf_file_information *p_output_file_information,
-                                 command_line_option *p_command_line_option) {
-  constexpr command_line_rules thinrule_rules = {2, set_default_options, handle_option, nullptr};
-  return get_common_command_line(argument_count, argument_texts, p_is_help_requested,
-                                 p_input_file_information, p_output_file_information,
-                                 p_command_line_option, thinrule_rules);
+const command_line_rules program_command_line_rules = {
+    .number_of_file_names = 2,
+    .set_default_options = set_default_options,
+    .handle_option_letter = handle_option,
+};
+
+// The options record owns no buffer.
+int32_t init_command_line_option(command_line_option *) {
+  return 1;
+}
+int32_t free_command_line_option(command_line_option *) {
+  return 1;
 }

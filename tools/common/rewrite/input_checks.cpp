@@ -8,20 +8,13 @@
 
 namespace {
 
+using quire::entries_of;
+using quire::subsections_of;
+
 // The first bytes read of an object for its header: two numbers, the white
 // space or comments between them, and "obj". A header that runs on past them
 // is read again with more of the object, up to the whole of it.
 constexpr uint32_t header_probe_length = 256;
-
-const xref_subsection_information *subsections_of(const xref_section_information &section) {
-  return reinterpret_cast<const xref_subsection_information *>(
-      section.subsection_information_buffer.p_data);
-}
-
-const xref_entry_information *entries_of(const xref_subsection_information &subsection) {
-  return reinterpret_cast<const xref_entry_information *>(
-      subsection.entry_information_buffer.p_data);
-}
 
 int32_t check_size_entry(const xref_and_trailer_information &table) {
   const xref_section_information &section = table.xref_section_information;

@@ -1,9 +1,8 @@
-// putleaf's edit step: each selected page gets a new content stream made from
-// its data file. The old stream object is never read.
+// putleaf's per-page edit step and report hooks: each selected page gets a new
+// content stream made from its data file. The old stream object is never read.
 #include <cstdio>
 
 #include "look_ahead.h"
-#include "new_page_stream.h"
 #include "page_data_file_name.h"
 #include "rewrite/input_checks.h"
 #include "tool_buffer_guard.h"
@@ -36,8 +35,9 @@ int32_t build_new_stream(const char *data_file_name, stream_information *p_new_s
   return 1;
 }
 
-}  // namespace
-
+// The page's data file, deflated at the strongest level, as a new stream object
+// with a dictionary of Length and Filter only. On success both records are
+// filled (the name is kept for the report line); on failure both are released.
 int32_t get_new_stream_for_page(const pdf_file_information *p_input_file_information,
                                 uint32_t page_number, stream_information *p_new_stream_information,
                                 buffer_information *p_data_file_name_buffer_info) {
@@ -57,6 +57,8 @@ int32_t get_new_stream_for_page(const pdf_file_information *p_input_file_informa
   free_stream_information(p_new_stream_information);
   return 0;
 }
+
+}  // namespace
 
 int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
