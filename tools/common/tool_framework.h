@@ -193,6 +193,12 @@ int32_t handle_page_option_letter(char option_letter, const char *parameter,
                                   const char *option_value,
                                   command_line_option *p_command_line_option);
 
+// Reads one number from the start of `value` (a non-empty text) and stores
+// it as a real; whatever follows the number is ignored. The text is held in
+// a temporary buffer named `buffer_name` while it is read.
+int32_t read_real_option_value(const char *value, const char *buffer_name,
+                               number_information *p_real);
+
 struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only
   int32_t (*set_default_options)(command_line_option *p_command_line_option);
