@@ -53,7 +53,9 @@ class widerule_test : public quire_test::program_folder_test {
   }
 };
 
-std::string report(const std::string &rest) { return "Page 1: " + rest + "\n"; }
+std::string report(const std::string &rest) {
+  return "Page 1: " + rest + "\n";
+}
 
 struct content_case {
   const char *name;
@@ -62,59 +64,103 @@ struct content_case {
   std::string expected_content;
   std::string report_line;
 };
-void PrintTo(const content_case &test_case, std::ostream *p_stream) { *p_stream << test_case.name; }
+void PrintTo(const content_case &test_case, std::ostream *p_stream) {
+  *p_stream << test_case.name;
+}
 
 const std::string one_raised = "1 line width raised to .25.";
 
 const content_case content_cases[] = {
-    {"thin_stroke", {}, "0.1 w 0 0 m 10 10 l S\n",
-     "0.1 w .25 w\n0 0 m 10 10 l S\n0.1 w\n", report(one_raised)},
+    {"thin_stroke",
+     {},
+     "0.1 w 0 0 m 10 10 l S\n",
+     "0.1 w .25 w\n0 0 m 10 10 l S\n0.1 w\n",
+     report(one_raised)},
     {"hairline", {}, "0 w 0 0 m 10 0 l S", "0 w .25 w\n0 0 m 10 0 l S\n0 w", report(one_raised)},
-    {"initial_width_scaled_down", {}, "0.1 0 0 0.1 0 0 cm 0 0 m 100 0 l S",
-     "0.1 0 0 0.1 0 0 cm 2.5 w\n0 0 m 100 0 l S\n1 w", report(one_raised)},
-    {"width_set_before_cm", {}, "1 w 0.1 0 0 0.1 36 36 cm 0 0 m 100 0 l S",
-     "1 w 0.1 0 0 0.1 36 36 cm 2.5 w\n0 0 m 100 0 l S\n1 w", report(one_raised)},
-    {"uneven_scale_by_smaller", {}, "0.2 0 0 0.5 0 0 cm 1 w 0 0 m 10 10 l S",
-     "0.2 0 0 0.5 0 0 cm 1 w 1.25 w\n0 0 m 10 10 l S\n1 w", report(one_raised)},
-    {"uneven_scale_wide_enough", {}, "0.2 0 0 0.5 0 0 cm 1.25 w 0 0 m 10 10 l S 1 w 0 0 m 1 1 l S",
+    {"initial_width_scaled_down",
+     {},
+     "0.1 0 0 0.1 0 0 cm 0 0 m 100 0 l S",
+     "0.1 0 0 0.1 0 0 cm 2.5 w\n0 0 m 100 0 l S\n1 w",
+     report(one_raised)},
+    {"width_set_before_cm",
+     {},
+     "1 w 0.1 0 0 0.1 36 36 cm 0 0 m 100 0 l S",
+     "1 w 0.1 0 0 0.1 36 36 cm 2.5 w\n0 0 m 100 0 l S\n1 w",
+     report(one_raised)},
+    {"uneven_scale_by_smaller",
+     {},
+     "0.2 0 0 0.5 0 0 cm 1 w 0 0 m 10 10 l S",
+     "0.2 0 0 0.5 0 0 cm 1 w 1.25 w\n0 0 m 10 10 l S\n1 w",
+     report(one_raised)},
+    {"uneven_scale_wide_enough",
+     {},
+     "0.2 0 0 0.5 0 0 cm 1.25 w 0 0 m 10 10 l S 1 w 0 0 m 1 1 l S",
      "0.2 0 0 0.5 0 0 cm 1.25 w 0 0 m 10 10 l S 1 w 1.25 w\n0 0 m 1 1 l S\n1 w",
      report(one_raised)},
-    {"quarter_turn", {}, "0 0.2 -0.2 0 0 0 cm 1 w 0 0 m 1 1 l S",
-     "0 0.2 -0.2 0 0 0 cm 1 w 1.25 w\n0 0 m 1 1 l S\n1 w", report(one_raised)},
-    {"rotation_with_scale", {}, "0.3 0.4 -0.4 0.3 0 0 cm 0.1 w 0 0 m 1 1 l S",
-     "0.3 0.4 -0.4 0.3 0 0 cm 0.1 w .5 w\n0 0 m 1 1 l S\n0.1 w", report(one_raised)},
-    {"scales_multiply", {}, "0.5 0 0 0.5 0 0 cm q 0.5 0 0 0.5 0 0 cm 0.9 w 0 0 m 1 1 l S Q",
+    {"quarter_turn",
+     {},
+     "0 0.2 -0.2 0 0 0 cm 1 w 0 0 m 1 1 l S",
+     "0 0.2 -0.2 0 0 0 cm 1 w 1.25 w\n0 0 m 1 1 l S\n1 w",
+     report(one_raised)},
+    {"rotation_with_scale",
+     {},
+     "0.3 0.4 -0.4 0.3 0 0 cm 0.1 w 0 0 m 1 1 l S",
+     "0.3 0.4 -0.4 0.3 0 0 cm 0.1 w .5 w\n0 0 m 1 1 l S\n0.1 w",
+     report(one_raised)},
+    {"scales_multiply",
+     {},
+     "0.5 0 0 0.5 0 0 cm q 0.5 0 0 0.5 0 0 cm 0.9 w 0 0 m 1 1 l S Q",
      "0.5 0 0 0.5 0 0 cm q 0.5 0 0 0.5 0 0 cm 0.9 w 1 w\n0 0 m 1 1 l S\n0.9 w Q",
      report(one_raised)},
-    {"inside_q_and_after_Q", {}, "q 0.1 w 0 0 m 1 1 l S Q 0 0 m 2 2 l S",
-     "q 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w Q 0 0 m 2 2 l S", report(one_raised)},
+    {"inside_q_and_after_Q",
+     {},
+     "q 0.1 w 0 0 m 1 1 l S Q 0 0 m 2 2 l S",
+     "q 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w Q 0 0 m 2 2 l S",
+     report(one_raised)},
     {"Q_restores_the_scale", {}, "q 0.1 0 0 0.1 0 0 cm Q 0 0 m 2 2 l S", "", ""},
-    {"restored_before_later_wider_stroke", {}, "0.1 w 0 0 m 1 1 l S 0.5 w 0 0 m 2 2 l S",
-     "0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w 0.5 w 0 0 m 2 2 l S", report(one_raised)},
-    {"several_subpaths", {}, "0.1 w 0 0 m 1 0 l 0 1 m 1 1 l S",
-     "0.1 w .25 w\n0 0 m 1 0 l 0 1 m 1 1 l S\n0.1 w", report(one_raised)},
+    {"restored_before_later_wider_stroke",
+     {},
+     "0.1 w 0 0 m 1 1 l S 0.5 w 0 0 m 2 2 l S",
+     "0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w 0.5 w 0 0 m 2 2 l S",
+     report(one_raised)},
+    {"several_subpaths",
+     {},
+     "0.1 w 0 0 m 1 0 l 0 1 m 1 1 l S",
+     "0.1 w .25 w\n0 0 m 1 0 l 0 1 m 1 1 l S\n0.1 w",
+     report(one_raised)},
     {"re_path", {}, "0 w 10 10 50 50 re S", "0 w .25 w\n10 10 50 50 re S\n0 w", report(one_raised)},
-    {"closing_and_filling_strokes", {},
+    {"closing_and_filling_strokes",
+     {},
      "0.1 w 0 0 m 1 0 l 1 1 l s 0 0 m 1 0 l b 0 0 m 1 0 l b* 0 0 m 1 0 l B 0 0 1 1 re B*",
      "0.1 w .25 w\n0 0 m 1 0 l 1 1 l s\n0.1 w .25 w\n0 0 m 1 0 l b\n0.1 w .25 w\n0 0 m 1 0 l "
      "b*\n0.1 w .25 w\n0 0 m 1 0 l B\n0.1 w .25 w\n0 0 1 1 re B*\n0.1 w",
      report("5 line widths raised to .25.")},
-    {"clip_with_stroke", {}, "0 w 0 0 5 5 re W S", "0 w .25 w\n0 0 5 5 re W S\n0 w",
+    {"clip_with_stroke",
+     {},
+     "0 w 0 0 5 5 re W S",
+     "0 w .25 w\n0 0 5 5 re W S\n0 w",
      report(one_raised)},
     {"fills_left_alone", {}, "0 w 0 0 10 10 re f 0 0 m 1 1 l 2 0 l f* 0 0 1 1 re W n", "", ""},
-    {"text_comments_and_inline_image_left_alone", {},
+    {"text_comments_and_inline_image_left_alone",
+     {},
      "BT /F1 12 Tf (0 w 0 0 m 1 1 l S) Tj [(S) -20 (w)] TJ ET\n% 0 w 0 0 m 1 1 l S\n"
      "BI /W 1 /H 1 /CS /G /BPC 8 ID \x01 0 w 0 0 m S EI\n<< /S /w >> BDC EMC 0.1 w 0 0 m 1 1 l S",
      "BT /F1 12 Tf (0 w 0 0 m 1 1 l S) Tj [(S) -20 (w)] TJ ET\n% 0 w 0 0 m 1 1 l S\n"
      "BI /W 1 /H 1 /CS /G /BPC 8 ID \x01 0 w 0 0 m S EI\n<< /S /w >> BDC EMC 0.1 w .25 w\n0 0 m "
      "1 1 l S\n0.1 w",
      report(one_raised)},
-    {"given_minimum", {"/w0.5"}, "0.4 w 0 0 m 1 1 l S 0.5 w 0 0 m 1 1 l S",
+    {"given_minimum",
+     {"/w0.5"},
+     "0.4 w 0 0 m 1 1 l S 0.5 w 0 0 m 1 1 l S",
      "0.4 w .5 w\n0 0 m 1 1 l S\n0.4 w 0.5 w 0 0 m 1 1 l S",
      report("1 line width raised to .5.")},
-    {"wide_enough_left_alone", {}, "0.25 w 0 0 m 1 1 l S 4 0 0 4 0 0 cm 0.1 w 0 0 m 1 1 l S", "",
+    {"wide_enough_left_alone",
+     {},
+     "0.25 w 0 0 m 1 1 l S 4 0 0 4 0 0 cm 0.1 w 0 0 m 1 1 l S",
+     "",
      ""},
-    {"pure_black_each_form", {"/k"},
+    {"pure_black_each_form",
+     {"/k"},
      "0 0 0 rg 0 0 0 RG 0.2 0.3 0.4 1 k 0 0 0 1 K 1 0 0 rg 0 g 0.5 G\n"
      "/DeviceRGB cs 0 0 0 sc 1 0 0 sc /DeviceCMYK CS 0 0 0 1 SCN 0.5 0.5 0.5 0.5 SCN\n"
      "/DeviceRGB CS 0 0 0 SC /Pattern cs /P1 scn",
@@ -122,7 +168,9 @@ const content_case content_cases[] = {
      "/DeviceRGB cs 0 g 1 0 0 rg /DeviceCMYK CS 0 G 0.5 0.5 0.5 0.5 K\n"
      "/DeviceRGB CS 0 G /Pattern cs /P1 scn",
      report("0 line widths raised to .25, 7 colours made pure black.")},
-    {"pure_black_with_widths", {"/k"}, "0 0 0 RG 0.1 w 0 0 m 1 1 l S 0.5 0.5 0.5 rg",
+    {"pure_black_with_widths",
+     {"/k"},
+     "0 0 0 RG 0.1 w 0 0 m 1 1 l S 0.5 0.5 0.5 rg",
      "0 G 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w 0.5 0.5 0.5 rg",
      report("1 line width raised to .25, 1 colour made pure black.")},
     {"pure_black_only_with_k", {}, "0 0 0 rg 0 0 0 1 K", "", ""},
@@ -164,8 +212,8 @@ std::string score_with_graphics_state(const std::string &content) {
                                 " 0 R] /Count 1 /Resources << /ExtGState << /GS1 " +
                                 std::to_string(state) + " 0 R /GS2 << /LW 2 >> >> >> >>");
   builder.set_object(page, "<< /Type /Page /Parent " + std::to_string(pages) +
-                               " 0 R /MediaBox [0 0 612 792] /Contents " +
-                               std::to_string(stream) + " 0 R >>");
+                               " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(stream) +
+                               " 0 R >>");
   builder.set_root(catalog);
   builder.set_info(builder.add_object("<< /Producer (test) >>"));
   return builder.build();
@@ -176,7 +224,8 @@ TEST_F(widerule_test, LineWidthOfAGraphicsStateDictionary) {
   const std::string output = run_on(score_with_graphics_state(content), {});
   EXPECT_EQ(output, searching_line + report(one_raised));
   const std::string data = quire_test::inflated_stream_data(read("out.pdf"), 5);
-  EXPECT_EQ(data, "/GS1 gs .25 w\n0 0 m 1 1 l S\n.05 w /GS2 gs 0 0 m 1 1 l S /GS3 gs 0 0 m 1 1 l S");
+  EXPECT_EQ(data,
+            "/GS1 gs .25 w\n0 0 m 1 1 l S\n.05 w /GS2 gs 0 0 m 1 1 l S /GS3 gs 0 0 m 1 1 l S");
   expect_output_checks();
 }
 
@@ -214,8 +263,9 @@ class option_errors_test : public widerule_test,
 
 TEST_P(option_errors_test, EndsWithTheMessageAndTheHint) {
   const option_error_case &test_case = GetParam();
-  EXPECT_EQ(run_on(quire_test::make_score_pdf({std::string("0 w 0 0 m 1 1 l S")}), test_case.args, 1),
-            test_case.message + help_hint);
+  EXPECT_EQ(
+      run_on(quire_test::make_score_pdf({std::string("0 w 0 0 m 1 1 l S")}), test_case.args, 1),
+      test_case.message + help_hint);
   EXPECT_FALSE(exists("out.pdf"));
 }
 
@@ -232,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
         option_error_case{"width_not_a_number",
                           {"/wx"},
                           "ERROR - digit or decimal point expected in get_number_from_buffer.\n"},
-        option_error_case{"k_with_a_value",
-                          {"/kx"},
-                          "ERROR - Unrecognized command-line parameter [/kx].\n"},
-        option_error_case{"page_missing", {"/p"}, "ERROR - Page number missing after option /p.\n"}),
+        option_error_case{
+            "k_with_a_value", {"/kx"}, "ERROR - Unrecognized command-line parameter [/kx].\n"},
+        option_error_case{
+            "page_missing", {"/p"}, "ERROR - Page number missing after option /p.\n"}),
     [](const testing::TestParamInfo<option_error_case> &info) {
       return std::string(info.param.name);
     });

@@ -28,7 +28,9 @@ bool is_delimiter(unsigned char byte) {
   }
 }
 
-bool is_regular(unsigned char byte) { return !is_white_space(byte) && !is_delimiter(byte); }
+bool is_regular(unsigned char byte) {
+  return !is_white_space(byte) && !is_delimiter(byte);
+}
 
 bool starts_number(unsigned char byte) {
   return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';

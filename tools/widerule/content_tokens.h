@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <string_view>
 
-enum class token_kind { number, name, string, array, dictionary, other_operand, operator_word, end };
+enum class token_kind {
+  number,
+  name,
+  string,
+  array,
+  dictionary,
+  other_operand,
+  operator_word,
+  end
+};
 
 struct content_token {
   token_kind kind = token_kind::end;

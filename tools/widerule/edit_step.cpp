@@ -18,7 +18,9 @@ namespace {
 thread_local const page_resources *p_resources_of_edited_page = nullptr;
 
 // "1 line width", "214 line widths".
-const char *plural_ending(uint32_t count) { return count == 1 ? "" : "s"; }
+const char *plural_ending(uint32_t count) {
+  return count == 1 ? "" : "s";
+}
 
 int32_t print_page_report(uint32_t page_number, const command_line_option *p_command_line_option,
                           const content_edit_counts &counts) {
@@ -27,8 +29,8 @@ int32_t print_page_report(uint32_t page_number, const command_line_option *p_com
   buffer_release_guard text_release(minimum_width_text);
   // The width in the library's compact form, after a space and before a NUL.
   if (copy_data_to_buffer(&minimum_width_text, 0, " ", 1) == 0 ||
-      append_number_to_buffer(&minimum_width_text, &p_command_line_option->minimum_line_width,
-                              0) == 0 ||
+      append_number_to_buffer(&minimum_width_text, &p_command_line_option->minimum_line_width, 0) ==
+          0 ||
       append_data_to_buffer(&minimum_width_text, minimum_width_text.size, "", 1) == 0) {
     return 0;
   }
@@ -50,9 +52,9 @@ int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uin
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_data_unchanged,
                                   buffer_information *p_destination_buffer) {
-  const line_width_rules rules = {
-      billionths_from_number(p_command_line_option->minimum_line_width),
-      p_command_line_option->is_pure_black_requested != 0, p_resources_of_edited_page};
+  const line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
+                                  p_command_line_option->is_pure_black_requested != 0,
+                                  p_resources_of_edited_page};
   content_edit_counts counts;
   if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
                              p_destination_buffer) == 0) {

@@ -14,7 +14,9 @@ bool is_path_construction(std::string_view name) {
          name == "re";
 }
 
-bool is_path_start(std::string_view name) { return name == "m" || name == "re"; }
+bool is_path_start(std::string_view name) {
+  return name == "m" || name == "re";
+}
 
 bool is_stroking_paint(std::string_view name) {
   return name == "S" || name == "s" || name == "b" || name == "b*" || name == "B" || name == "B*";
@@ -37,7 +39,9 @@ void operand_list::add(const content_token &token) {
   ++count_;
 }
 
-const content_token &operand_list::operator[](uint32_t index) const { return tokens_[index]; }
+const content_token &operand_list::operator[](uint32_t index) const {
+  return tokens_[index];
+}
 
 int32_t content_rewriter::copy_source_up_to(uint32_t position) {
   if (position <= copied_up_to_) return 1;
@@ -144,9 +148,8 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   }
   if (name == "q") {
     if (!states_.save()) {
-      print_output(
-          "ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
-          graphics_state_stack::largest_depth);
+      print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
+                   graphics_state_stack::largest_depth);
       return 0;
     }
     return 1;

@@ -36,8 +36,7 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
         return 0;
       }
       if (!is_positive(p_command_line_option->minimum_line_width)) {
-        print_output("ERROR - The width after option /w must be greater than 0 [%s].\n",
-                     parameter);
+        print_output("ERROR - The width after option /w must be greater than 0 [%s].\n", parameter);
         return 0;
       }
       return 1;

@@ -110,8 +110,7 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
     // No resources here: those of the parent node are inherited.
     entity_information parent;
     name_entity(parent, "parent_entry_value");
-    if (get_resolved_entry(p_input_file_information, &dictionary_of(node), "Parent", parent) ==
-        0) {
+    if (get_resolved_entry(p_input_file_information, &dictionary_of(node), "Parent", parent) == 0) {
       return 0;
     }
     free_entity_information(&node);

@@ -17,7 +17,9 @@ colour_space_kind space_named(std::string_view name_token) {
   return colour_space_kind::other;
 }
 
-bool is_upper_case(char character) { return character >= 'A' && character <= 'Z'; }
+bool is_upper_case(char character) {
+  return character >= 'A' && character <= 'Z';
+}
 
 }  // namespace
 
@@ -55,9 +57,8 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
   }
   if (name == "cs" || name == "CS") {
     const bool is_named = operands_.count() == 1 && operands_[0].kind == token_kind::name;
-    colour = colour_state{is_named ? space_named(tokenizer_.text_of(operands_[0]))
-                                   : colour_space_kind::other,
-                          false};
+    colour = colour_state{
+        is_named ? space_named(tokenizer_.text_of(operands_[0])) : colour_space_kind::other, false};
     return 1;
   }
   if (name == "rg" || name == "RG") {

@@ -21,7 +21,9 @@ int64_t sum_of_products(int64_t x, int64_t y, int64_t z, int64_t w) {
   return clamp_to_range(sum / billion);
 }
 
-int64_t magnitude(int64_t value) { return value < 0 ? -value : value; }
+int64_t magnitude(int64_t value) {
+  return value < 0 ? -value : value;
+}
 
 uint128 magnitude128(int128 value) {
   return value < 0 ? static_cast<uint128>(-value) : static_cast<uint128>(value);
