@@ -12,6 +12,7 @@
 #include "pdf_checks.h"
 #include "program_fixtures.h"
 #include "program_paths.h"
+#include "stroke_trace.h"
 
 namespace {
 
@@ -191,6 +192,18 @@ TEST_P(content_cases_test, RewritesTheStreamExactly) {
   EXPECT_EQ(output, searching_line + test_case.report_line);
   EXPECT_EQ(page_data(0), test_case.expected_content);
   expect_output_checks();
+}
+
+// What a reader paints: the same paths, no stroke thinner than the minimum,
+// wide enough strokes unchanged.
+TEST_P(content_cases_test, OutsideReaderSeesNoThinStroke) {
+  const content_case &test_case = GetParam();
+  run_on(quire_test::make_score_pdf({test_case.content}), test_case.args);
+  const double minimum = test_case.args.size() == 1 && test_case.args[0] == "/w0.5" ? 0.5 : 0.25;
+  EXPECT_EQ(quire_test::judge_widened_strokes(quire_test::trace_painted_paths(path("in.pdf")),
+                                              quire_test::trace_painted_paths(path("out.pdf")),
+                                              minimum),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, content_cases_test, testing::ValuesIn(content_cases),
