@@ -200,10 +200,10 @@ TEST_P(content_cases_test, OutsideReaderSeesNoThinStroke) {
   const content_case &test_case = GetParam();
   run_on(quire_test::make_score_pdf({test_case.content}), test_case.args);
   const double minimum = test_case.args.size() == 1 && test_case.args[0] == "/w0.5" ? 0.5 : 0.25;
-  EXPECT_EQ(quire_test::judge_widened_strokes(quire_test::trace_painted_paths(path("in.pdf")),
-                                              quire_test::trace_painted_paths(path("out.pdf")),
-                                              minimum),
-            "");
+  EXPECT_EQ(
+      quire_test::judge_widened_strokes(quire_test::trace_painted_paths(path("in.pdf")),
+                                        quire_test::trace_painted_paths(path("out.pdf")), minimum),
+      "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, content_cases_test, testing::ValuesIn(content_cases),
@@ -240,6 +240,92 @@ TEST_F(widerule_test, LineWidthOfAGraphicsStateDictionary) {
   EXPECT_EQ(data,
             "/GS1 gs .25 w\n0 0 m 1 1 l S\n.05 w /GS2 gs 0 0 m 1 1 l S /GS3 gs 0 0 m 1 1 l S");
   expect_output_checks();
+}
+
+// One page that draws form Fm1 twice, at the scales 0.5 and 0.2, and an
+// image; the form object lies before or after the page's content stream.
+std::string score_with_form(const std::string &page_content, const std::string &form_content,
+                            const std::string &form_entries, bool is_form_first) {
+  quire_test::pdf_builder builder;
+  const uint32_t catalog = builder.reserve_object();
+  const uint32_t pages = builder.reserve_object();
+  const uint32_t page = builder.reserve_object();
+  const uint32_t image = builder.add_stream(
+      "\xff",
+      " /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8");
+  const uint32_t first = builder.reserve_object();
+  const uint32_t second = builder.reserve_object();
+  const uint32_t form = is_form_first ? first : second;
+  const uint32_t stream = is_form_first ? second : first;
+  builder.set_stream(form, quire_test::flate_compress(form_content),
+                     " /Type /XObject /Subtype /Form /BBox [0 0 100 100]" + form_entries +
+                         " /Filter /FlateDecode");
+  builder.set_stream(stream, quire_test::flate_compress(page_content));
+  builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  builder.set_object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  builder.set_object(page, "<< /Type /Page /Parent " + std::to_string(pages) +
+                               " 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Fm1 " +
+                               std::to_string(form) + " 0 R /Im1 " + std::to_string(image) +
+                               " 0 R >> >> /Contents " + std::to_string(stream) + " 0 R >>");
+  builder.set_root(catalog);
+  builder.set_info(builder.add_object("<< /Producer (test) >>"));
+  return builder.build();
+}
+
+const std::string draws_form_twice =
+    "q 0.5 0 0 0.5 0 0 cm /Fm1 Do Q q 0.2 0 0 0.2 300 0 cm /Fm1 Do Q /Im1 Do 0.1 w 0 0 m 1 1 l S";
+
+TEST_F(widerule_test, FormDrawnTwiceIsRaisedForItsSmallestScale) {
+  for (const bool is_form_first : {true, false}) {
+    const uint32_t form = is_form_first ? 5 : 6;
+    const uint32_t stream = is_form_first ? 6 : 5;
+    const std::string input = score_with_form(
+        draws_form_twice, "0 0 10 10 re W S 0 0 m 5 5 l S 0.5 w 0 0 m 10 0 l S", "", is_form_first);
+    const std::string form_line =
+        "Page 1: 1 line width raised to .25 in form object " + std::to_string(form) + ".\n";
+    const std::string page_line = "Page 1: 2 line widths raised to .25.\n";
+    EXPECT_EQ(run_on(input, {}),
+              searching_line + (is_form_first ? form_line + page_line : page_line + form_line));
+    const std::string output = read("out.pdf");
+    // The form's own width is raised for the scale 0.2; the strokes of the
+    // width it is drawn with are raised around the Do that needs it.
+    EXPECT_EQ(quire_test::inflated_stream_data(output, form),
+              "0 0 10 10 re W S 0 0 m 5 5 l S 0.5 w 1.25 w\n0 0 m 10 0 l S\n0.5 w");
+    EXPECT_EQ(quire_test::inflated_stream_data(output, stream),
+              "q 0.5 0 0 0.5 0 0 cm /Fm1 Do Q q 0.2 0 0 0.2 300 0 cm 1.25 w\n/Fm1 Do\n1 w Q "
+              "/Im1 Do 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w");
+    expect_output_checks();
+  }
+}
+
+TEST_F(widerule_test, FormMatrixAndTheWidthItIsDrawnWith) {
+  // Drawn at 0.1 with a Matrix of 4: a scale of 0.4, at which its own 1 w is
+  // wide enough; its first stroke takes the width of the Do: 2 (0.8 on the
+  // page) is enough, 0.5 (0.2) is not.
+  const std::string page = "2 w 0.1 0 0 0.1 0 0 cm /Fm1 Do 0.5 w /Fm1 Do 0 0 m 1 1 l S";
+  const std::string input =
+      score_with_form(page, "0 0 m 5 5 l S 1 w 0 0 m 1 0 l S", " /Matrix [4 0 0 4 0 0]", true);
+  EXPECT_EQ(run_on(input, {"/w0.3"}), searching_line + "Page 1: 2 line widths raised to .3.\n");
+  const std::string output = read("out.pdf");
+  EXPECT_EQ(quire_test::inflated_stream_data(output, 6),
+            "2 w 0.1 0 0 0.1 0 0 cm /Fm1 Do 0.5 w .75 w\n/Fm1 Do\n0.5 w 3 w\n0 0 m 1 1 l "
+            "S\n0.5 w");
+  EXPECT_EQ(quire_test::inflated_stream_data(output, 5), "0 0 m 5 5 l S 1 w 0 0 m 1 0 l S");
+  expect_output_checks();
+  EXPECT_EQ(
+      quire_test::judge_widened_strokes(quire_test::trace_painted_paths(path("in.pdf")),
+                                        quire_test::trace_painted_paths(path("out.pdf")), 0.3),
+      "");
+  // A form wide enough wherever it is drawn is left alone.
+  EXPECT_EQ(run_on(score_with_form("/Fm1 Do", "0 0 m 5 5 l S", "", true), {}),
+            searching_line + nothing_modified);
+}
+
+TEST_F(widerule_test, FormsOutsideTheSelectedPageAreLeftAlone) {
+  const std::string input = score_with_form(draws_form_twice, "0 w 0 0 m 5 5 l S", "", true);
+  EXPECT_EQ(run_on(input, {"/p2"}), searching_line + nothing_modified);
+  EXPECT_EQ(read("out.pdf"), input);
 }
 
 TEST_F(widerule_test, PageSelectionAndPagesWithoutContent) {

@@ -18,10 +18,35 @@
 #include "page_resources.h"
 #include "stream_builder.h"
 
+// What a scan that only looks (before the pass) is told: of each "Do", the
+// name operand and the transformation and line width current there; of each
+// stroke of the width a form starts with, the transformation.
+class form_use_recorder {
+ public:
+  virtual int32_t record_form_use(std::string_view name_token, const width_matrix &matrix,
+                                  int64_t line_width) = 0;
+  virtual void record_inherited_stroke(const width_matrix &matrix) = 0;
+
+ protected:
+  ~form_use_recorder() = default;
+};
+
 struct line_width_rules {
   int64_t minimum_width;  // billionths of a point on the page
   bool is_pure_black_requested;
-  const page_resources *p_page_resources;  // for "gs"
+  const page_resources *p_page_resources;  // for "gs" and "Do"
+  // A form's stream starts with the transformation of whatever draws it
+  // (its smallest scale is taken) and the drawer's line width: strokes of
+  // that width are left to the drawer, which raises the width around "Do".
+  width_matrix initial_matrix = {};
+  bool is_width_inherited = false;
+  // For a page: the width that "Do" of the named form needs at this
+  // transformation (0 when it needs none).
+  int32_t (*find_width_for_form)(const page_resources *p_page_resources,
+                                 std::string_view name_token, const width_matrix &matrix,
+                                 int64_t minimum_width, int64_t *p_needed_width) = nullptr;
+  // When set, the scan only records the forms drawn and rewrites nothing.
+  form_use_recorder *p_form_use_recorder = nullptr;
 };
 
 struct content_edit_counts {
@@ -62,7 +87,11 @@ class content_rewriter {
       : source_(source),
         rules_(rules),
         tokenizer_(source.p_data, source.size),
-        builder_(destination) {}
+        builder_(destination) {
+    graphics_state &state = states_.current();
+    state.matrix = rules.initial_matrix;
+    state.is_width_inherited = rules.is_width_inherited;
+  }
 
   int32_t run(content_edit_counts &counts);
 
@@ -71,6 +100,10 @@ class content_rewriter {
   // Widths (line_width_rewrite.cpp).
   int32_t paint_path(const content_token &operator_token, bool is_stroke);
   int32_t set_line_width_from_graphics_state();
+  int32_t record_form_use();
+  int32_t draw_form(const content_token &operator_token);
+  // The width as the stream set it: its own bytes, or the compact form.
+  int32_t add_current_width();
   void concatenate_matrix();
   // Colours (pure_black.cpp); *p_is_colour_operator tells whether it was one.
   int32_t handle_colour_operator(std::string_view name, const content_token &operator_token,

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "content_rewrite.h"
+#include "form_xobjects.h"
 #include "page_resources.h"
 #include "stream_edit.h"
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
 #include "tool_output.h"
+#include "widerule_report.h"
 
 namespace {
 
@@ -17,71 +19,26 @@ namespace {
 // pass and every look-ahead worker) edits one page at a time.
 thread_local const page_resources *p_resources_of_edited_page = nullptr;
 
-// "1 line width", "214 line widths".
-const char *plural_ending(uint32_t count) {
-  return count == 1 ? "" : "s";
-}
-
-int32_t print_page_report(uint32_t page_number, const command_line_option *p_command_line_option,
-                          const content_edit_counts &counts) {
-  buffer_information minimum_width_text;
-  name_buffer(minimum_width_text, "minimum_width_text_buffer");
-  buffer_release_guard text_release(minimum_width_text);
-  // The width in the library's compact form, after a space and before a NUL.
-  if (copy_data_to_buffer(&minimum_width_text, 0, " ", 1) == 0 ||
-      append_number_to_buffer(&minimum_width_text, &p_command_line_option->minimum_line_width, 0) ==
-          0 ||
-      append_data_to_buffer(&minimum_width_text, minimum_width_text.size, "", 1) == 0) {
-    return 0;
-  }
-  const char *width_text = reinterpret_cast<const char *>(minimum_width_text.p_data) + 1;
-  if (p_command_line_option->is_pure_black_requested == 0) {
-    print_output("Page %u: %u line width%s raised to %s.\n", page_number,
-                 counts.number_of_raised_widths, plural_ending(counts.number_of_raised_widths),
-                 width_text);
-  } else {
-    print_output("Page %u: %u line width%s raised to %s, %u colour%s made pure black.\n",
-                 page_number, counts.number_of_raised_widths,
-                 plural_ending(counts.number_of_raised_widths), width_text,
-                 counts.number_of_pure_blacks, plural_ending(counts.number_of_pure_blacks));
-  }
-  return 1;
-}
-
 int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uint32_t page_number,
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_data_unchanged,
                                   buffer_information *p_destination_buffer) {
-  const line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
-                                  p_command_line_option->is_pure_black_requested != 0,
-                                  p_resources_of_edited_page};
+  line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
+                            p_command_line_option->is_pure_black_requested != 0,
+                            p_resources_of_edited_page};
+  rules.find_width_for_form = find_width_for_form;
   content_edit_counts counts;
   if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
                              p_destination_buffer) == 0) {
     return 0;
   }
   if (*p_is_data_unchanged == 0 &&
-      print_page_report(page_number, p_command_line_option, counts) == 0) {
+      print_widerule_report(page_number, 0, p_command_line_option, counts) == 0) {
     free_buffer(p_destination_buffer);
     return 0;
   }
   return 1;
 }
-
-// Frees the page's resources and forgets them on every path out of the step.
-class page_resources_guard {
- public:
-  explicit page_resources_guard(page_resources &resources) : resources_(resources) {}
-  ~page_resources_guard() {
-    p_resources_of_edited_page = nullptr;
-    free_page_resources(&resources_);
-  }
-  page_resources_guard(const page_resources_guard &) = delete;
-  page_resources_guard &operator=(const page_resources_guard &) = delete;
-
- private:
-  page_resources &resources_;
-};
 
 int32_t edit_line_widths_in_strm_obj(const stream_information *p_input_stream_information,
                                      uint32_t page_number,
@@ -104,17 +61,19 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
   if (get_page_resources(p_input_file_information, p_page_object_information, &resources) == 0) {
     return 0;
   }
-  page_resources_guard resources_release(resources);
-  p_resources_of_edited_page = &resources;
+  page_resources_release resources_release(resources);
   if (get_stream_object(&p_input_file_information->file_information,
                         &p_input_file_information->xref_and_trailer_information,
                         &p_page_object_information->content_stream_object_reference,
                         &p_page_edit->old_stream_information) == 0) {
     return 0;
   }
-  return edit_line_widths_in_strm_obj(
+  p_resources_of_edited_page = &resources;
+  const int32_t is_edited = edit_line_widths_in_strm_obj(
       &p_page_edit->old_stream_information, p_page_object_information->page_number,
       p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information);
+  p_resources_of_edited_page = nullptr;
+  return is_edited;
 }
 
 // Each changed page is reported by the edit step itself.

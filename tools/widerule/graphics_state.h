@@ -24,6 +24,8 @@ struct graphics_state {
   // the width is the initial one or came from a graphics state dictionary).
   uint32_t width_text_start = 0;
   uint32_t width_text_length = 0;
+  // The width is the one a form's stream starts with, that of its drawer.
+  bool is_width_inherited = false;
   colour_state stroking_colour;
   colour_state filling_colour;
 };

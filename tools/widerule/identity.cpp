@@ -1,5 +1,6 @@
 // What sets widerule apart in the shared framework: its texts, and the hooks
 // that it does not need.
+#include "form_xobjects.h"
 #include "tool_framework.h"
 
 const program_identity this_program = {
@@ -7,6 +8,7 @@ const program_identity this_program = {
     "\nWIDERULE: Minimum Line Width Utility  Version %u  %s\n",
     "Searching PDF file %s for thin lines...\n\n",
     "No pages have been modified.\n",
+    &form_xobject_hooks,
 };
 
 // The options record owns no buffer.

@@ -85,16 +85,31 @@ int32_t content_rewriter::set_line_width_from_graphics_state() {
     graphics_state &state = states_.current();
     state.line_width = line_width < 0 ? -line_width : line_width;
     state.width_text_length = 0;
+    state.is_width_inherited = false;
   }
   return 1;
 }
 
 // A painted path: a stroke that is too thin gets the raised width before the
 // path and its own width back after the painting operator.
+int32_t content_rewriter::record_form_use() {
+  if (operands_.count() != 1 || operands_[0].kind != token_kind::name) return 1;
+  const graphics_state &state = states_.current();
+  return rules_.p_form_use_recorder->record_form_use(tokenizer_.text_of(operands_[0]), state.matrix,
+                                                     state.line_width);
+}
+
 int32_t content_rewriter::paint_path(const content_token &operator_token, bool is_stroke) {
   const bool was_in_path = is_in_path_;
   is_in_path_ = false;
   if (!is_stroke || !was_in_path) return 1;
+  if (states_.current().is_width_inherited) {
+    if (rules_.p_form_use_recorder != nullptr) {
+      rules_.p_form_use_recorder->record_inherited_stroke(states_.current().matrix);
+    }
+    return 1;
+  }
+  if (rules_.p_form_use_recorder != nullptr) return 1;
   // Bytes of the path were rewritten already (a colour operator inside it):
   // nothing may go in before it any more.
   if (copied_up_to_ > path_start_) return 1;
@@ -106,7 +121,6 @@ int32_t content_rewriter::paint_path(const content_token &operator_token, bool i
   }
   const int64_t raised_width = raised_line_width(smaller_scale, rules_.minimum_width);
   if (raised_width > largest_writable_width) return 1;
-
   if (copy_source_up_to(path_start_) == 0 ||
       builder_.add_number(real_from_billionths(raised_width)) == 0 ||
       builder_.add_text(" w\n") == 0 ||
@@ -114,11 +128,43 @@ int32_t content_rewriter::paint_path(const content_token &operator_token, bool i
       builder_.add_text("\n") == 0) {
     return 0;
   }
-  const int32_t is_restored =
-      state.width_text_length != 0
-          ? builder_.add_bytes(source_.p_data + state.width_text_start, state.width_text_length)
-          : builder_.add_number(real_from_billionths(state.line_width));
-  if (is_restored == 0 || builder_.add_text(" w") == 0) return 0;
+  if (add_current_width() == 0 || builder_.add_text(" w") == 0) return 0;
+  ++counts_.number_of_raised_widths;
+  return 1;
+}
+
+int32_t content_rewriter::add_current_width() {
+  const graphics_state &state = states_.current();
+  return state.width_text_length != 0
+             ? builder_.add_bytes(source_.p_data + state.width_text_start, state.width_text_length)
+             : builder_.add_number(real_from_billionths(state.line_width));
+}
+
+// A form whose strokes keep the width they are drawn with gets the width
+// they need set around its "Do", when the current one is narrower.
+int32_t content_rewriter::draw_form(const content_token &operator_token) {
+  if (rules_.find_width_for_form == nullptr || operands_.count() != 1 ||
+      operands_[0].kind != token_kind::name || is_in_path_ ||
+      copied_up_to_ > operands_.first_start()) {
+    return 1;
+  }
+  const graphics_state &state = states_.current();
+  int64_t needed_width = 0;
+  if (rules_.find_width_for_form(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
+                                 state.matrix, rules_.minimum_width, &needed_width) == 0) {
+    return 0;
+  }
+  if (needed_width == 0 || (state.line_width != 0 && state.line_width >= needed_width) ||
+      needed_width > largest_writable_width) {
+    return 1;
+  }
+  if (copy_source_up_to(operands_.first_start()) == 0 ||
+      builder_.add_number(real_from_billionths(needed_width)) == 0 ||
+      builder_.add_text(" w\n") == 0 ||
+      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
+      builder_.add_text("\n") == 0 || add_current_width() == 0 || builder_.add_text(" w") == 0) {
+    return 0;
+  }
   ++counts_.number_of_raised_widths;
   return 1;
 }
@@ -143,8 +189,12 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
       state.line_width = line_width < 0 ? -line_width : line_width;
       state.width_text_start = operands_[0].start;
       state.width_text_length = operands_[0].length;
+      state.is_width_inherited = false;
     }
     return 1;
+  }
+  if (name == "Do") {
+    return rules_.p_form_use_recorder != nullptr ? record_form_use() : draw_form(operator_token);
   }
   if (name == "q") {
     if (!states_.save()) {
@@ -164,7 +214,7 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   }
   if (name == "gs") return set_line_width_from_graphics_state();
 
-  if (rules_.is_pure_black_requested) {
+  if (rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr) {
     bool is_colour_operator = false;
     return handle_colour_operator(name, operator_token, &is_colour_operator);
   }

@@ -110,6 +110,14 @@ int64_t raised_line_width(int64_t smaller_scale, int64_t minimum_width) {
   return clamp_to_range((numerator + smaller_scale - 1) / smaller_scale);
 }
 
+int64_t page_width_under(int64_t line_width, int64_t scale) {
+  return clamp_to_range(static_cast<int128>(line_width) * scale / billion);
+}
+
+int64_t width_under_scale(int64_t page_width, int64_t scale) {
+  return clamp_to_range(static_cast<int128>(page_width) * billion / scale);
+}
+
 number_information real_from_billionths(int64_t value) {
   const int64_t size = magnitude(value);
   number_information real;

@@ -42,6 +42,11 @@ bool is_line_thinner_than(int64_t line_width, int64_t smaller_scale, int64_t min
 // `minimum_width` wide under `smaller_scale` (which must not be 0).
 int64_t raised_line_width(int64_t smaller_scale, int64_t minimum_width);
 
+// A line width as wide on the page under `scale`, and back: the width that
+// is `page_width` wide on the page under `scale` (not 0), rounded down.
+int64_t page_width_under(int64_t line_width, int64_t scale);
+int64_t width_under_scale(int64_t page_width, int64_t scale);
+
 // A value in billionths as the library's real number (magnitude clamped to
 // what a real can hold), and a number record as billionths (held at the
 // nearest end of the int64 range).
