@@ -1,6 +1,6 @@
 // Small helpers for the records that the framework and the programs hold
 // themselves: naming a buffer before a routine fills it, and freeing a buffer
-// or an entity on every path out of a scope.
+// an entity or a stream record on every path out of a scope.
 #ifndef QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
 #define QUIRE_TOOLS_TOOL_BUFFER_GUARD_H
 
@@ -38,6 +38,18 @@ class entity_release_guard {
 
  private:
   entity_information &entity_;
+};
+
+// Frees both buffers of a stream record on every path out of a scope.
+class stream_release_guard {
+ public:
+  explicit stream_release_guard(stream_information &stream) : stream_(stream) {}
+  ~stream_release_guard() { free_stream_information(&stream_); }
+  stream_release_guard(const stream_release_guard &) = delete;
+  stream_release_guard &operator=(const stream_release_guard &) = delete;
+
+ private:
+  stream_information &stream_;
 };
 
 #endif

@@ -10,18 +10,6 @@
 
 namespace {
 
-// Frees both buffers of a stream record read from the input on every path.
-class stream_release_guard {
- public:
-  explicit stream_release_guard(stream_information &stream) : stream_(stream) {}
-  ~stream_release_guard() { free_stream_information(&stream_); }
-  stream_release_guard(const stream_release_guard &) = delete;
-  stream_release_guard &operator=(const stream_release_guard &) = delete;
-
- private:
-  stream_information &stream_;
-};
-
 // The page's content stream data, inflated, into `p_page_data` (left not
 // initialised when the stream holds no data or inflates to nothing).
 int32_t extract_page_data_for_page(pdf_file_information *p_input_file_information,

@@ -87,18 +87,6 @@ class page_form_recorder : public form_use_recorder {
   uint32_t page_number_;
 };
 
-// Frees the stream's buffers when the scope ends.
-class stream_release_guard {
- public:
-  explicit stream_release_guard(stream_information &stream) : stream_(stream) {}
-  ~stream_release_guard() { free_stream_information(&stream_); }
-  stream_release_guard(const stream_release_guard &) = delete;
-  stream_release_guard &operator=(const stream_release_guard &) = delete;
-
- private:
-  stream_information &stream_;
-};
-
 // The strokes of a form's own stream that keep the width it is drawn with.
 class inherited_stroke_recorder : public form_use_recorder {
  public:

@@ -27,6 +27,13 @@ void mark_stream_not_initialized(stream_information &stream) {
   stream.stream_data_length = 0;
 }
 
+// Marks everything an edit step fills not initialised.
+void prepare_page_edit(page_edit_information &page_edit) {
+  mark_stream_not_initialized(page_edit.new_stream_information);
+  mark_stream_not_initialized(page_edit.old_stream_information);
+  name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+}
+
 // Frees whatever the page's edit step left: data file name, new stream, old stream.
 void free_page_edit(page_edit_information &page_edit) {
   if (page_edit.data_file_name_buffer_info.is_initialized) {
@@ -147,9 +154,7 @@ int32_t rewrite_extra_objects_before(pdf_file_information *p_input_file_informat
       return 0;
     }
     page_edit_information edit;
-    mark_stream_not_initialized(edit.new_stream_information);
-    mark_stream_not_initialized(edit.old_stream_information);
-    name_buffer(edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+    prepare_page_edit(edit);
     int32_t is_stream_object_unchanged = 0;
     int32_t is_ok = this_program.p_extra_stream_hooks->run_extra_stream_edit_step(
         p_input_file_information, &object, p_command_line_option, &edit,
@@ -185,9 +190,7 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
   }
 
   page_edit_information page_edit;
-  mark_stream_not_initialized(page_edit.new_stream_information);
-  mark_stream_not_initialized(page_edit.old_stream_information);
-  name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+  prepare_page_edit(page_edit);
 
   enter_look_ahead_page(record_index);
   int32_t is_stream_object_unchanged = 0;
@@ -208,9 +211,7 @@ void edit_page_ahead(pdf_file_information *p_worker_input_file_information,
                      const page_object_information *p_page_object_information,
                      command_line_option *p_worker_command_line_option) {
   page_edit_information page_edit;
-  mark_stream_not_initialized(page_edit.new_stream_information);
-  mark_stream_not_initialized(page_edit.old_stream_information);
-  name_buffer(page_edit.data_file_name_buffer_info, "data_file_name_buffer_info");
+  prepare_page_edit(page_edit);
   int32_t is_stream_object_unchanged = 0;
   run_page_edit_step(p_worker_input_file_information, p_page_object_information,
                      p_worker_command_line_option, &page_edit, &is_stream_object_unchanged);
