@@ -5,31 +5,29 @@
 
 namespace {
 
-bool is_white_space(unsigned char byte) {
-  return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t' || byte == '\f' ||
-         byte == '\0';
-}
+enum byte_class : unsigned char { regular_byte, white_space_byte, delimiter_byte };
 
-bool is_delimiter(unsigned char byte) {
-  switch (byte) {
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '/':
-    case '%':
-      return true;
-    default:
-      return false;
+constexpr auto byte_classes = [] {
+  struct table {
+    byte_class classes[256] = {};
+  } result;
+  for (unsigned char byte : {' ', '\n', '\r', '\t', '\f', '\0'}) {
+    result.classes[byte] = white_space_byte;
   }
-}
+  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
+    result.classes[byte] = delimiter_byte;
+  }
+  return result;
+}();
 
+bool is_white_space(unsigned char byte) {
+  return byte_classes.classes[byte] == white_space_byte;
+}
+bool is_delimiter(unsigned char byte) {
+  return byte_classes.classes[byte] == delimiter_byte;
+}
 bool is_regular(unsigned char byte) {
-  return !is_white_space(byte) && !is_delimiter(byte);
+  return byte_classes.classes[byte] == regular_byte;
 }
 
 bool starts_number(unsigned char byte) {
@@ -152,7 +150,8 @@ content_token content_tokenizer::next_token() {
                                 end - position_);
     if (starts_number(byte)) {
       token.kind = token_kind::number;
-    } else if (word == "true" || word == "false" || word == "null") {
+    } else if ((byte == 't' || byte == 'f' || byte == 'n') &&
+               (word == "true" || word == "false" || word == "null")) {
       token.kind = token_kind::other_operand;
     } else {
       token.kind = token_kind::operator_word;

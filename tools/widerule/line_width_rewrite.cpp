@@ -9,21 +9,73 @@ namespace {
 // The largest width the library's number reader takes back (1999999999.999999999).
 constexpr int64_t largest_writable_width = int64_t{2000000000} * billion - 1;
 
-bool is_path_construction(std::string_view name) {
-  return name == "m" || name == "l" || name == "c" || name == "v" || name == "y" || name == "h" ||
-         name == "re";
-}
+// The operators the scan acts on; every other one is passed over.
+enum class operator_code {
+  other,
+  path_start,          // m, re
+  path_construction,   // l, c, v, y, h
+  stroking_paint,      // S, s, b, b*, B, B*
+  non_stroking_paint,  // f, F, f*, n
+  line_width,          // w
+  draw_object,         // Do
+  save_state,          // q
+  restore_state,       // Q
+  concatenate,         // cm
+  graphics_state,      // gs
+  colour,              // g G rg RG k K cs CS sc SC scn SCN
+};
 
-bool is_path_start(std::string_view name) {
-  return name == "m" || name == "re";
-}
-
-bool is_stroking_paint(std::string_view name) {
-  return name == "S" || name == "s" || name == "b" || name == "b*" || name == "B" || name == "B*";
-}
-
-bool is_non_stroking_paint(std::string_view name) {
-  return name == "f" || name == "F" || name == "f*" || name == "n";
+// Decided by the length and the bytes, so that each operator is looked at once.
+operator_code classify_operator(std::string_view name) {
+  if (name.size() == 1) {
+    switch (name[0]) {
+      case 'm':
+        return operator_code::path_start;
+      case 'l':
+      case 'c':
+      case 'v':
+      case 'y':
+      case 'h':
+        return operator_code::path_construction;
+      case 'S':
+      case 's':
+      case 'b':
+      case 'B':
+        return operator_code::stroking_paint;
+      case 'f':
+      case 'F':
+      case 'n':
+        return operator_code::non_stroking_paint;
+      case 'w':
+        return operator_code::line_width;
+      case 'q':
+        return operator_code::save_state;
+      case 'Q':
+        return operator_code::restore_state;
+      case 'g':
+      case 'G':
+      case 'k':
+      case 'K':
+        return operator_code::colour;
+      default:
+        return operator_code::other;
+    }
+  }
+  if (name.size() == 2) {
+    if (name == "re") return operator_code::path_start;
+    if (name == "b*" || name == "B*") return operator_code::stroking_paint;
+    if (name == "f*") return operator_code::non_stroking_paint;
+    if (name == "Do") return operator_code::draw_object;
+    if (name == "cm") return operator_code::concatenate;
+    if (name == "gs") return operator_code::graphics_state;
+    if (name == "rg" || name == "RG" || name == "cs" || name == "CS" || name == "sc" ||
+        name == "SC") {
+      return operator_code::colour;
+    }
+    return operator_code::other;
+  }
+  if (name == "scn" || name == "SCN") return operator_code::colour;
+  return operator_code::other;
 }
 
 }  // namespace
@@ -172,51 +224,53 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
 int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   const std::string_view name = tokenizer_.text_of(operator_token);
   graphics_state &state = states_.current();
-
-  if (is_path_construction(name)) {
-    if (!is_in_path_ && is_path_start(name)) {
-      is_in_path_ = true;
-      path_start_ = operands_.count() != 0 ? operands_.first_start() : operator_token.start;
-    }
-    return 1;
-  }
-  if (is_stroking_paint(name)) return paint_path(operator_token, true);
-  if (is_non_stroking_paint(name)) return paint_path(operator_token, false);
-
-  if (name == "w") {
-    if (operands_.count() == 1 && operands_[0].kind == token_kind::number) {
-      const int64_t line_width = operand_value(0);
-      state.line_width = line_width < 0 ? -line_width : line_width;
-      state.width_text_start = operands_[0].start;
-      state.width_text_length = operands_[0].length;
-      state.is_width_inherited = false;
-    }
-    return 1;
-  }
-  if (name == "Do") {
-    return rules_.p_form_use_recorder != nullptr ? record_form_use() : draw_form(operator_token);
-  }
-  if (name == "q") {
-    if (!states_.save()) {
-      print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
-                   graphics_state_stack::largest_depth);
-      return 0;
-    }
-    return 1;
-  }
-  if (name == "Q") {
-    states_.restore();
-    return 1;
-  }
-  if (name == "cm") {
-    concatenate_matrix();
-    return 1;
-  }
-  if (name == "gs") return set_line_width_from_graphics_state();
-
-  if (rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr) {
-    bool is_colour_operator = false;
-    return handle_colour_operator(name, operator_token, &is_colour_operator);
+  switch (classify_operator(name)) {
+    case operator_code::path_start:
+      if (!is_in_path_) {
+        is_in_path_ = true;
+        path_start_ = operands_.count() != 0 ? operands_.first_start() : operator_token.start;
+      }
+      return 1;
+    case operator_code::path_construction:
+      return 1;
+    case operator_code::stroking_paint:
+      return paint_path(operator_token, true);
+    case operator_code::non_stroking_paint:
+      return paint_path(operator_token, false);
+    case operator_code::line_width:
+      if (operands_.count() == 1 && operands_[0].kind == token_kind::number) {
+        const int64_t line_width = operand_value(0);
+        state.line_width = line_width < 0 ? -line_width : line_width;
+        state.width_text_start = operands_[0].start;
+        state.width_text_length = operands_[0].length;
+        state.is_width_inherited = false;
+      }
+      return 1;
+    case operator_code::draw_object:
+      return rules_.p_form_use_recorder != nullptr ? record_form_use() : draw_form(operator_token);
+    case operator_code::save_state:
+      if (!states_.save()) {
+        print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
+                     graphics_state_stack::largest_depth);
+        return 0;
+      }
+      return 1;
+    case operator_code::restore_state:
+      states_.restore();
+      return 1;
+    case operator_code::concatenate:
+      concatenate_matrix();
+      return 1;
+    case operator_code::graphics_state:
+      return set_line_width_from_graphics_state();
+    case operator_code::colour:
+      if (rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr) {
+        bool is_colour_operator = false;
+        return handle_colour_operator(name, operator_token, &is_colour_operator);
+      }
+      return 1;
+    case operator_code::other:
+      return 1;
   }
   return 1;
 }
@@ -229,7 +283,7 @@ int32_t content_rewriter::run(content_edit_counts &counts) {
       operands_.add(token);
       continue;
     }
-    if (tokenizer_.text_of(token) == "BI") {
+    if (token.length == 2 && tokenizer_.text_of(token) == "BI") {
       // The inline image is data, up to its EI.
       operands_.clear();
       if (tokenizer_.skip_inline_image().kind == token_kind::end) break;
