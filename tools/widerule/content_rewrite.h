@@ -87,7 +87,8 @@ class content_rewriter {
       : source_(source),
         rules_(rules),
         tokenizer_(source.p_data, source.size),
-        builder_(destination) {
+        // The new data are a little longer than the old.
+        builder_(destination, source.size + source.size / 16) {
     graphics_state &state = states_.current();
     state.matrix = rules.initial_matrix;
     state.is_width_inherited = rules.is_width_inherited;

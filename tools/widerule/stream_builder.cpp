@@ -12,7 +12,8 @@ constexpr uint32_t smallest_capacity = 4096;
 int32_t stream_builder::add_bytes(const unsigned char *p_bytes, uint32_t length) {
   if (length == 0) return 1;
   if (destination_.is_initialized == 0) {
-    const uint32_t capacity = length > smallest_capacity ? length : smallest_capacity;
+    uint32_t capacity = expected_size_ > smallest_capacity ? expected_size_ : smallest_capacity;
+    if (capacity < length) capacity = length;
     if (allocate_buffer(&destination_, capacity) == 0) return 0;
   } else if (destination_.size - used_ < length) {
     uint64_t capacity = uint64_t{destination_.size} * 2;

@@ -11,8 +11,10 @@
 
 class stream_builder {
  public:
-  // `destination` is not initialised; it stays so until something is added.
-  explicit stream_builder(buffer_information &destination) : destination_(destination) {}
+  // `destination` is not initialised; it stays so until something is added,
+  // and is then made `expected_size` bytes large (or as large as needed).
+  stream_builder(buffer_information &destination, uint32_t expected_size)
+      : destination_(destination), expected_size_(expected_size) {}
 
   int32_t add_bytes(const unsigned char *p_bytes, uint32_t length);
   int32_t add_text(std::string_view text) {
@@ -26,6 +28,7 @@ class stream_builder {
 
  private:
   buffer_information &destination_;
+  uint32_t expected_size_;
   uint32_t used_ = 0;
 };
 
