@@ -3,58 +3,9 @@
 
 #include "scale_arithmetic.h"
 
-namespace {
-
-enum byte_class : unsigned char { regular_byte, white_space_byte, delimiter_byte };
-
-constexpr auto byte_classes = [] {
-  struct table {
-    byte_class classes[256] = {};
-  } result;
-  for (unsigned char byte : {' ', '\n', '\r', '\t', '\f', '\0'}) {
-    result.classes[byte] = white_space_byte;
-  }
-  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
-    result.classes[byte] = delimiter_byte;
-  }
-  return result;
-}();
-
-bool is_white_space(unsigned char byte) {
-  return byte_classes.classes[byte] == white_space_byte;
-}
-bool is_delimiter(unsigned char byte) {
-  return byte_classes.classes[byte] == delimiter_byte;
-}
-bool is_regular(unsigned char byte) {
-  return byte_classes.classes[byte] == regular_byte;
-}
-
-bool starts_number(unsigned char byte) {
-  return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';
-}
-
-}  // namespace
-
-void content_tokenizer::skip_white_space_and_comments() {
-  while (position_ < size_) {
-    const unsigned char byte = p_data_[position_];
-    if (is_white_space(byte)) {
-      ++position_;
-    } else if (byte == '%') {
-      while (position_ < size_ && p_data_[position_] != '\n' && p_data_[position_] != '\r') {
-        ++position_;
-      }
-    } else {
-      return;
-    }
-  }
-}
-
-uint32_t content_tokenizer::end_of_regular_run(uint32_t position) const {
-  while (position < size_ && is_regular(p_data_[position])) ++position;
-  return position;
-}
+using content_bytes::is_delimiter;
+using content_bytes::is_regular;
+using content_bytes::is_white_space;
 
 uint32_t content_tokenizer::end_of_literal_string(uint32_t position) const {
   uint32_t depth = 0;
@@ -119,53 +70,11 @@ uint32_t content_tokenizer::end_of_nested(uint32_t position, char opening, char 
   return size_;
 }
 
-content_token content_tokenizer::next_token() {
-  skip_white_space_and_comments();
-  content_token token;
-  token.start = position_;
-  if (position_ >= size_) return token;
-  const unsigned char byte = p_data_[position_];
-  uint32_t end = position_ + 1;
-  if (byte == '/') {
-    token.kind = token_kind::name;
-    end = end_of_regular_run(position_ + 1);
-  } else if (byte == '(') {
-    token.kind = token_kind::string;
-    end = end_of_literal_string(position_);
-  } else if (byte == '<' && position_ + 1 < size_ && p_data_[position_ + 1] == '<') {
-    token.kind = token_kind::dictionary;
-    end = end_of_nested(position_, '<', '>');
-  } else if (byte == '<') {
-    token.kind = token_kind::string;
-    end = end_of_hexadecimal_string(position_);
-  } else if (byte == '[') {
-    token.kind = token_kind::array;
-    end = end_of_nested(position_, '[', ']');
-  } else if (is_delimiter(byte)) {
-    // A stray ")", ">", "]", "{" or "}": an operand of no meaning here.
-    token.kind = token_kind::other_operand;
-  } else {
-    end = end_of_regular_run(position_);
-    const std::string_view word(reinterpret_cast<const char *>(p_data_ + position_),
-                                end - position_);
-    if (starts_number(byte)) {
-      token.kind = token_kind::number;
-    } else if ((byte == 't' || byte == 'f' || byte == 'n') &&
-               (word == "true" || word == "false" || word == "null")) {
-      token.kind = token_kind::other_operand;
-    } else {
-      token.kind = token_kind::operator_word;
-    }
-  }
-  token.length = end - position_;
-  position_ = end;
-  return token;
-}
-
 content_token content_tokenizer::skip_inline_image() {
   // The image dictionary's keys and values, up to the keyword ID.
   while (true) {
-    const content_token token = next_token();
+    content_token token;
+    read_next_token(token);
     if (token.kind == token_kind::end) return token;
     if (token.kind == token_kind::operator_word && text_of(token) == "ID") break;
   }

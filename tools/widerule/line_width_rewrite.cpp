@@ -276,8 +276,9 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
 }
 
 int32_t content_rewriter::run(content_edit_counts &counts) {
+  content_token token;
   while (true) {
-    content_token token = tokenizer_.next_token();
+    tokenizer_.read_next_token(token);
     if (token.kind == token_kind::end) break;
     if (token.kind != token_kind::operator_word) {
       operands_.add(token);
