@@ -35,7 +35,7 @@ ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|found
 
 echo "== thread sanitizer: the look-ahead workers"
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target test_parallel putleaf seekswap thinrule
+cmake --build --preset tsan -j "$jobs" --target test_parallel putleaf seekswap thinrule widerule
 ctest --preset tsan -j "$jobs" -L parallel
 
 echo "== fuzzing (deterministic)"
