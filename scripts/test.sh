@@ -30,12 +30,12 @@ echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
 cmake --build build/inject -j "$jobs" --target test_injection test_foundation test_write \
-  putleaf seekswap thinrule takeleaf
+  putleaf seekswap thinrule widerule takeleaf
 ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|foundation|write"
 
 echo "== thread sanitizer: the look-ahead workers"
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target test_parallel putleaf seekswap thinrule
+cmake --build --preset tsan -j "$jobs" --target test_parallel putleaf seekswap thinrule widerule
 ctest --preset tsan -j "$jobs" -L parallel
 
 echo "== fuzzing (deterministic)"

@@ -4,7 +4,7 @@
 # checks, inputs, repetitions, pages, page_bytes, other_bytes, dense_bytes and
 # dense_occurrences.
 
-case_names=(seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf)
+case_names=(seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf widerule)
 
 # scaled NUMBER FACTOR: the product, rounded to an integer.
 scaled() { awk -v n="$1" -v f="$2" 'BEGIN { printf "%d", n * f + 0.5 }'; }
@@ -51,6 +51,27 @@ make_input_without_barlines() {
   echo "$wanted" >"$stamp"
 }
 
+# make_widened_data DIRECTORY: DIRECTORY/wide/wide.pdf, widerule's output on
+# the input, and its page data files (takeleaf on it), from which the limit
+# program takes the new data of every page, so that no edit is timed.
+make_widened_data() {
+  local dir=$1
+  local stamp="$dir/wide/wide.parameters"
+  local widerule takeleaf wanted
+  widerule=$(program_path widerule)
+  takeleaf=$(program_path takeleaf)
+  [ -x "$widerule" ] && [ -x "$takeleaf" ] || return 0
+  wanted="$(cat "$dir/in.parameters") $(cksum <"$widerule") $(cksum <"$takeleaf")"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+    return
+  fi
+  mkdir -p "$dir/wide"
+  rm -f "$stamp" "$dir"/wide/wide[0-9]*.dat
+  "$widerule" "$dir/in.pdf" "$dir/wide/wide.pdf" >"$dir/wide/widerule.log"
+  (cd "$dir/wide" && "$takeleaf" wide.pdf >takeleaf.log)
+  echo "$wanted" >"$stamp"
+}
+
 # program_path NAME: the program in the build directory $programs.
 program_path() {
   if [ -x "$programs/tools/$1/$1" ]; then
@@ -88,6 +109,9 @@ run_case() {
     putleaf)
       program=(putleaf "$dir/extract-program/in.pdf" "$program_output")
       limit_arguments=(put "$dir/extract-limit/in.pdf" "$limit_output") ;;
+    widerule)
+      program=(widerule "$dir/in.pdf" "$program_output")
+      limit_arguments=(widen "$dir/in.pdf" "$limit_output" "$dir/wide/wide.pdf") ;;
   esac
   local binary
   binary=$(program_path "${program[0]}")
@@ -156,6 +180,7 @@ prepare_size() {
   echo "== $size pages (scale $scale)"
   generate "$dir" --pages "$size" --page-bytes "$page_bytes" --other-bytes "$other"
   make_input_without_barlines "$dir"
+  make_widened_data "$dir"
   printf '%s\t%s\t%s\n' "$scale" "$size" "$(cat "$dir/in.summary")" >>"$inputs"
   mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"
   local sub

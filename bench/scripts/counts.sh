@@ -36,6 +36,7 @@ prepare() {
 dir="$work/pages-$pages"
 generate "$dir" --pages "$pages" --page-bytes 150000 --other-bytes $((pages * 100000)) >/dev/null
 make_input_without_barlines "$dir"
+make_widened_data "$dir"
 prepare "$dir"
 dense="$work/dense"
 generate "$dense" --pages 1 --page-bytes 1048576 --other-bytes 0 --occurrences 50000 >/dev/null

@@ -4,7 +4,7 @@
 # and lists where the program's instructions go.
 #
 # usage: bench/scripts/profile.sh CASE [PAGES] [PROGRAM-BUILD-DIRECTORY]
-#   CASE: seekswap-replace, seekswap-none, thinrule, thinrule-none, takeleaf,
+#   CASE: seekswap-replace, seekswap-none, thinrule, thinrule-none, takeleaf, widerule,
 #         putleaf or dense (seekswap on one page of 1 MiB with 50,000 occurrences)
 # Needs the bench and the programs built (bench/run.sh builds both).
 set -euo pipefail
@@ -34,6 +34,7 @@ else
   dir="$work/pages-$pages"
   generate "$dir" --pages "$pages" --page-bytes 150000 --other-bytes $((pages * 100000))
   make_input_without_barlines "$dir"
+  make_widened_data "$dir"
   run_as=$case_name
 fi
 mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"

@@ -7,17 +7,19 @@
 # largest of the repetitions.
 BEGIN {
   FS = "\t"
-  ncases = split("seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf", cases, " ")
+  ncases = split("seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf widerule",
+                 cases, " ")
   what["seekswap-replace"] = "`seekswap /fs\"0.12 w\" /rs\"0.72 w\"` (every page changed)"
   what["seekswap-none"] = "`seekswap /fs\"0.13 w\" /rs\"0.72 w\"` (finds nothing: byte copy)"
   what["thinrule"] = "`thinrule` (a final barline on every page)"
   what["thinrule-none"] = "`thinrule` on the file without final barlines"
   what["takeleaf"] = "`takeleaf` (writes in<N>.dat)"
   what["putleaf"] = "`putleaf` from takeleaf's files"
+  what["widerule"] = "`widerule` (thin lines raised on every page)"
   what["qpdf"] = "`qpdf --recompress-flate --compression-level=9`"
   what["cp"] = "`cp`"
   bound["seekswap-replace"] = 1.05; bound["thinrule"] = 1.05
-  bound["takeleaf"] = 1.05; bound["putleaf"] = 1.05
+  bound["takeleaf"] = 1.05; bound["putleaf"] = 1.05; bound["widerule"] = 1.05
   bound["seekswap-none"] = 1.2; bound["thinrule-none"] = 1.2
 }
 FNR == 1 { file++ }

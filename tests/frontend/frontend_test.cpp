@@ -52,6 +52,13 @@ std::vector<program_under_test> programs_under_test() {
                       2,
                       {}});
 #endif
+#ifdef QUIRE_WIDERULE_PATH
+  programs.push_back({"widerule",
+                      QUIRE_WIDERULE_PATH,
+                      "WIDERULE: Minimum Line Width Utility  Version 6  11-15-00",
+                      2,
+                      {}});
+#endif
 #ifdef QUIRE_TAKELEAF_PATH
   programs.push_back({"takeleaf",
                       QUIRE_TAKELEAF_PATH,

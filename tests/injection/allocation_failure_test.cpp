@@ -33,7 +33,8 @@ struct injected_run {
   std::map<std::string, std::string> files;  // written into the run's folder besides in.pdf
 };
 
-// A page of a score: a 0.12 w line for seekswap, a final barline for thinrule.
+// A page of a score: a 0.12 w line for seekswap and widerule, a final
+// barline for thinrule.
 std::string score_page(int variant) {
   const std::string x = std::to_string(500 + variant);
   return "q\n0.12 w\n72 700 m 540 700 l S\n1 J 1 j 0.12 w\n" + x + ".12 700.08 m\n" + x +
@@ -77,6 +78,11 @@ const std::vector<injected_run> &injected_runs() {
       {"thinrule_width_and_shift",
        program_path("thinrule"),
        {"/w0.54", "/h-0.03", "/p1", "in.pdf", "out.pdf"},
+       {}},
+      {"widerule", program_path("widerule"), {"in.pdf", "out.pdf"}, {}},
+      {"widerule_pure_black_one_page",
+       program_path("widerule"),
+       {"/w0.3", "/k", "/p3", "in.pdf", "out.pdf"},
        {}},
       {"takeleaf", program_path("takeleaf"), {"in.pdf"}, {}},
   };

@@ -68,6 +68,8 @@ const char *program_name(program which) {
       return "seekswap";
     case program::thinrule:
       return "thinrule";
+    case program::widerule:
+      return "widerule";
     case program::takeleaf:
       return "takeleaf";
   }
@@ -91,6 +93,12 @@ std::optional<std::string> program_path(program which) {
     case program::thinrule:
 #ifdef QUIRE_THINRULE_PATH
       return QUIRE_THINRULE_PATH;
+#else
+      return std::nullopt;
+#endif
+    case program::widerule:
+#ifdef QUIRE_WIDERULE_PATH
+      return QUIRE_WIDERULE_PATH;
 #else
       return std::nullopt;
 #endif
@@ -134,6 +142,8 @@ std::string progress_line(program which, const std::string &input_name) {
       return "Searching PDF file " + input_name + "...\n\n";
     case program::thinrule:
       return "Searching PDF file " + input_name + " for final barlines...\n\n";
+    case program::widerule:
+      return "Searching PDF file " + input_name + " for thin lines...\n\n";
   }
   return "";
 }
@@ -142,6 +152,7 @@ std::string nothing_done_line(program which) {
   switch (which) {
     case program::putleaf:
     case program::seekswap:
+    case program::widerule:
       return "No pages have been modified.\n";
     case program::thinrule:
       return "No final barlines have been modified.\n";

@@ -165,6 +165,12 @@ std::vector<look_ahead_case> look_ahead_cases() {
        data_files::none,
        1},
       {"thinrule_other_filter", "thinrule", {}, score_fault::other_filter, data_files::none, 1},
+      {"widerule_every_page", "widerule", {}, score_fault::none, data_files::none, 0},
+      {"widerule_wide_and_pure_black", "widerule", {"/w2", "/k"}, score_fault::none,
+       data_files::none, 0},
+      {"widerule_page_past_inflate_limit", "widerule", {}, score_fault::oversized_page,
+       data_files::none, 1},
+      {"widerule_other_filter", "widerule", {}, score_fault::other_filter, data_files::none, 1},
   };
 }
 

@@ -50,8 +50,8 @@ std::map<std::string, std::string> seed_files() {
   return seeds;
 }
 
-const char *const corpora[] = {"document", "program_putleaf", "program_seekswap",
-                               "program_thinrule", "program_takeleaf"};
+const char *const corpora[] = {"document",         "program_putleaf",  "program_seekswap",
+                               "program_thinrule", "program_widerule", "program_takeleaf"};
 
 TEST(fuzz_seeds, are_written_when_asked) {
   const char *p_folder = std::getenv("QUIRE_WRITE_FUZZ_SEEDS");

@@ -60,6 +60,7 @@ const std::vector<program_spec> &programs_under_test() {
       {"putleaf", program_path("putleaf"), {}, true},
       {"seekswap", program_path("seekswap"), {"/fs0.12 w", "/rs0.72 w"}, true},
       {"thinrule", program_path("thinrule"), {}, true},
+      {"widerule", program_path("widerule"), {}, true},
       {"takeleaf", program_path("takeleaf"), {}, false},
   };
   return programs;

@@ -18,6 +18,9 @@ inline std::string program_path([[maybe_unused]] const std::string &name) {
 #ifdef QUIRE_THINRULE_PATH
   if (name == "thinrule") return QUIRE_THINRULE_PATH;
 #endif
+#ifdef QUIRE_WIDERULE_PATH
+  if (name == "widerule") return QUIRE_WIDERULE_PATH;
+#endif
 #ifdef QUIRE_TAKELEAF_PATH
   if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
 #endif

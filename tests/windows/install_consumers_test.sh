@@ -26,7 +26,7 @@ wine() { command wine "$@" </dev/null 2>>"$work/wine_errors.txt"; }
 
 cmake --install "$cross" --prefix "$prefix" >/dev/null
 for file in bin/quirelib.dll lib/libquirelib.dll.a include/quire/quirelib.h lib/pkgconfig/quirelib.pc \
-  lib/cmake/quirelib/quirelibConfig.cmake bin/putleaf.exe bin/seekswap.exe bin/thinrule.exe \
+  lib/cmake/quirelib/quirelibConfig.cmake bin/putleaf.exe bin/seekswap.exe bin/thinrule.exe bin/widerule.exe \
   bin/takeleaf.exe; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done

@@ -203,6 +203,12 @@ int32_t handle_page_option_letter(char option_letter, const char *parameter,
                                   const char *option_value,
                                   command_line_option *p_command_line_option);
 
+// Reads one number from the start of `value` (a non-empty text) and stores
+// it as a real; whatever follows the number is ignored. The text is held in
+// a temporary buffer named `buffer_name` while it is read.
+int32_t read_real_option_value(const char *value, const char *buffer_name,
+                               number_information *p_real);
+
 struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only
   int32_t (*set_default_options)(command_line_option *p_command_line_option);
@@ -266,7 +272,10 @@ int32_t print_help_text(std::span<const std::string_view> program_lines,
 // Supplied by each program.
 // ---------------------------------------------------------------------------
 
-// The texts that tell the programs apart.
+struct extra_stream_hooks;
+
+// The texts that tell the programs apart, and the stream objects besides the
+// page content streams that a program replaces (none when null).
 struct program_identity {
   const char *program_name;           // "putleaf": used in the help hint
   const char *banner_title_format;    // "\nPUTLEAF: ...  Version %u  %s\n"
@@ -278,6 +287,7 @@ struct program_identity {
   int32_t (*check_output_file_name)(const pdf_file_information *p_input_file_information,
                                     const command_line_option *p_command_line_option,
                                     const char *output_file_name) = nullptr;
+  const extra_stream_hooks *p_extra_stream_hooks = nullptr;
 };
 extern const program_identity this_program;
 
@@ -308,6 +318,34 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            command_line_option *p_command_line_option,
                            page_edit_information *p_page_edit,
                            int32_t *p_is_stream_object_unchanged);
+// Other stream objects that the pass replaces besides the pages' content
+// streams (widerule: the form XObjects the pages draw). Before the pass the
+// program lists them; the rewriter sorts them by offset into the pass, and
+// when it reaches each one runs the program's edit step for it, which works
+// like run_page_edit_step (the new stream is written under the object's own
+// number when *p_is_stream_object_unchanged comes back 0).
+struct extra_stream_object {
+  indirect_object_reference object_reference;
+  uint32_t object_offset;  // of the object definition in the input
+  uint32_t object_length;  // of the definition, as get_indirect_object_def_length gives it
+  uint32_t program_index;  // the program's own number for the object
+};
+struct extra_stream_hooks {
+  // Fills *p_extra_objects (not initialised; named by the rewriter) with
+  // extra_stream_object records, or leaves it not initialised when there are
+  // none.
+  int32_t (*list_extra_stream_objects)(pdf_file_information *p_input_file_information,
+                                       command_line_option *p_command_line_option,
+                                       buffer_information *p_extra_objects);
+  int32_t (*run_extra_stream_edit_step)(pdf_file_information *p_input_file_information,
+                                        const extra_stream_object *p_extra_object,
+                                        command_line_option *p_command_line_option,
+                                        page_edit_information *p_page_edit,
+                                        int32_t *p_is_stream_object_unchanged);
+  // Releases whatever the program kept for the pass; called after it, always.
+  int32_t (*release_extra_stream_objects)(void);
+};
+
 // Prints the program's line for a page whose new object has been written.
 int32_t report_replaced_page(const page_object_information *p_page_object_information,
                              const page_edit_information *p_page_edit);

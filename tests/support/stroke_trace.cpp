@@ -1,0 +1,77 @@
+#include "stroke_trace.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "pdf_checks.h"
+#include "program_runner.h"
+
+namespace quire_test {
+
+namespace {
+
+// The value of attribute `name` in a trace line, "" when it has none.
+std::string attribute(const std::string &line, const std::string &name) {
+  const std::string key = " " + name + "=\"";
+  const size_t start = line.find(key);
+  if (start == std::string::npos) return "";
+  const size_t value_start = start + key.size();
+  return line.substr(value_start, line.find('"', value_start) - value_start);
+}
+
+}  // namespace
+
+double traced_path::page_width() const {
+  const double s = a * a + b * b + c * c + d * d;
+  const double determinant = std::fabs(a * d - b * c);
+  const double larger =
+      std::sqrt((s + std::sqrt(std::fmax(0.0, s * s - 4 * determinant * determinant))) / 2);
+  return larger == 0 ? 0 : line_width * determinant / larger;
+}
+
+std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
+  const std::string mutool = find_on_path("mutool");
+  if (mutool.empty())
+    throw std::runtime_error("mutool not found (scripts/install-deps.sh installs it)");
+  const program_result trace = run_program(mutool, {"trace", pdf_path});
+  if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
+  std::vector<traced_path> paths;
+  std::istringstream lines(trace.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const bool is_stroke = line.rfind("<stroke_path ", 0) == 0;
+    if (!is_stroke && line.rfind("<fill_path ", 0) != 0) continue;
+    traced_path path;
+    path.is_stroke = is_stroke;
+    if (is_stroke) path.line_width = std::stod("0" + attribute(line, "linewidth"));
+    std::istringstream transform(attribute(line, "transform"));
+    transform >> path.a >> path.b >> path.c >> path.d;
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string judge_widened_strokes(const std::vector<traced_path> &before,
+                                  const std::vector<traced_path> &after, double minimum) {
+  if (before.size() != after.size()) {
+    return "painted paths: " + std::to_string(before.size()) + " before, " +
+           std::to_string(after.size()) + " after";
+  }
+  for (size_t index = 0; index < before.size(); ++index) {
+    const traced_path &old_path = before[index];
+    const traced_path &new_path = after[index];
+    const std::string where = "path " + std::to_string(index + 1) + ": ";
+    if (old_path.is_stroke != new_path.is_stroke) return where + "stroke and fill exchanged";
+    if (!new_path.is_stroke) continue;
+    if (new_path.page_width() < minimum * (1 - 1e-6)) {
+      return where + "stroke " + std::to_string(new_path.page_width()) + " wide on the page";
+    }
+    if (old_path.page_width() >= minimum && old_path.line_width != new_path.line_width) {
+      return where + "a wide enough stroke changed its width";
+    }
+  }
+  return "";
+}
+
+}  // namespace quire_test

@@ -1,0 +1,132 @@
+// The one forward scan over a content stream that raises the width of thin
+// strokes and, when asked, writes black as pure black.
+//
+// A stroke that would come out thinner on the page than the minimum gets the
+// raised width set just before its path begins (graphics state operators may
+// not stand inside a path) and the width it had restored right after its
+// painting operator, so that everything after it sees the width it saw
+// before. Widths are taken under the transformation current at the stroke,
+// by its smaller scale (see scale_arithmetic.h).
+#ifndef QUIRE_WIDERULE_CONTENT_REWRITE_H
+#define QUIRE_WIDERULE_CONTENT_REWRITE_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "content_tokens.h"
+#include "graphics_state.h"
+#include "page_resources.h"
+#include "stream_builder.h"
+
+// What a scan that only looks (before the pass) is told: of each "Do", the
+// name operand and the transformation and line width current there; of each
+// stroke of the width a form starts with, the transformation.
+class form_use_recorder {
+ public:
+  virtual int32_t record_form_use(std::string_view name_token, const width_matrix &matrix,
+                                  int64_t line_width) = 0;
+  virtual void record_inherited_stroke(const width_matrix &matrix) = 0;
+
+ protected:
+  ~form_use_recorder() = default;
+};
+
+struct line_width_rules {
+  int64_t minimum_width;  // billionths of a point on the page
+  bool is_pure_black_requested;
+  const page_resources *p_page_resources;  // for "gs" and "Do"
+  // A form's stream starts with the transformation of whatever draws it
+  // (its smallest scale is taken) and the drawer's line width: strokes of
+  // that width are left to the drawer, which raises the width around "Do".
+  width_matrix initial_matrix = {};
+  bool is_width_inherited = false;
+  // For a page: the width that "Do" of the named form needs at this
+  // transformation (0 when it needs none).
+  int32_t (*find_width_for_form)(const page_resources *p_page_resources,
+                                 std::string_view name_token, const width_matrix &matrix,
+                                 int64_t minimum_width, int64_t *p_needed_width) = nullptr;
+  // When set, the scan only records the forms drawn and rewrites nothing.
+  form_use_recorder *p_form_use_recorder = nullptr;
+};
+
+struct content_edit_counts {
+  uint32_t number_of_raised_widths = 0;
+  uint32_t number_of_pure_blacks = 0;
+};
+
+// Scans `source` and builds the new data in `destination` (not initialised).
+// *p_is_data_unchanged is 1 when nothing was raised or made black; the
+// destination is then released again.
+int32_t rewrite_content_stream(const buffer_information *p_source, const line_width_rules &rules,
+                               content_edit_counts &counts, int32_t *p_is_data_unchanged,
+                               buffer_information *p_destination);
+
+// The operands met since the last operator: the last few kept, all counted.
+class operand_list {
+ public:
+  static constexpr uint32_t capacity = 8;
+  void clear() { count_ = 0; }
+  void add(const content_token &token);
+  uint32_t count() const { return count_; }
+  // The start of the first operand (valid when count() is not 0).
+  uint32_t first_start() const { return first_start_; }
+  // Operand `index` of the last `kept()` ones.
+  uint32_t kept() const { return count_ < capacity ? count_ : capacity; }
+  const content_token &operator[](uint32_t index) const;
+
+ private:
+  content_token tokens_[capacity];
+  uint32_t count_ = 0;
+  uint32_t first_start_ = 0;
+};
+
+class content_rewriter {
+ public:
+  content_rewriter(const buffer_information &source, const line_width_rules &rules,
+                   buffer_information &destination)
+      : source_(source),
+        rules_(rules),
+        tokenizer_(source.p_data, source.size),
+        // The new data are a little longer than the old.
+        builder_(destination, source.size + source.size / 16) {
+    graphics_state &state = states_.current();
+    state.matrix = rules.initial_matrix;
+    state.is_width_inherited = rules.is_width_inherited;
+  }
+
+  int32_t run(content_edit_counts &counts);
+
+ private:
+  int32_t handle_operator(const content_token &operator_token);
+  // Widths (line_width_rewrite.cpp).
+  int32_t paint_path(const content_token &operator_token, bool is_stroke);
+  int32_t set_line_width_from_graphics_state();
+  int32_t record_form_use();
+  int32_t draw_form(const content_token &operator_token);
+  // The width as the stream set it: its own bytes, or the compact form.
+  int32_t add_current_width();
+  void concatenate_matrix();
+  // Colours (pure_black.cpp); *p_is_colour_operator tells whether it was one.
+  int32_t handle_colour_operator(std::string_view name, const content_token &operator_token,
+                                 bool *p_is_colour_operator);
+  int32_t write_pure_black(const content_token &operator_token, bool is_stroking);
+  int32_t rename_operator(const content_token &operator_token, std::string_view new_name);
+
+  // The source up to `position` that has not been added yet.
+  int32_t copy_source_up_to(uint32_t position);
+  bool are_operands_numbers(uint32_t expected_count) const;
+  int64_t operand_value(uint32_t index) const;
+
+  const buffer_information &source_;
+  const line_width_rules &rules_;
+  content_tokenizer tokenizer_;
+  stream_builder builder_;
+  graphics_state_stack states_;
+  operand_list operands_;
+  uint32_t copied_up_to_ = 0;
+  bool is_in_path_ = false;
+  uint32_t path_start_ = 0;
+  content_edit_counts counts_;
+};
+
+#endif

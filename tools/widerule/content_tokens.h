@@ -1,0 +1,158 @@
+// The tokens of a content stream: numbers, names, strings, arrays and
+// dictionaries (each one operand, read as a whole), other operands (true,
+// false, null) and operators. White space and comments lie between tokens;
+// the data of an inline image are passed over as a whole.
+#ifndef QUIRE_WIDERULE_CONTENT_TOKENS_H
+#define QUIRE_WIDERULE_CONTENT_TOKENS_H
+
+#include <cstdint>
+#include <string_view>
+
+// The classes of bytes in PDF syntax.
+namespace content_bytes {
+
+enum byte_class : unsigned char { regular_byte, white_space_byte, delimiter_byte };
+
+inline constexpr auto byte_classes = [] {
+  struct table {
+    byte_class classes[256] = {};
+  } result;
+  for (unsigned char byte : {' ', '\n', '\r', '\t', '\f', '\0'}) {
+    result.classes[byte] = white_space_byte;
+  }
+  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
+    result.classes[byte] = delimiter_byte;
+  }
+  return result;
+}();
+
+inline bool is_white_space(unsigned char byte) {
+  return byte_classes.classes[byte] == white_space_byte;
+}
+inline bool is_delimiter(unsigned char byte) {
+  return byte_classes.classes[byte] == delimiter_byte;
+}
+inline bool is_regular(unsigned char byte) {
+  return byte_classes.classes[byte] == regular_byte;
+}
+inline bool starts_number(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';
+}
+
+}  // namespace content_bytes
+
+enum class token_kind {
+  number,
+  name,
+  string,
+  array,
+  dictionary,
+  other_operand,
+  operator_word,
+  end
+};
+
+struct content_token {
+  token_kind kind = token_kind::end;
+  uint32_t start = 0;   // offset of the first byte in the data
+  uint32_t length = 0;  // bytes, 0 for the end
+};
+
+class content_tokenizer {
+ public:
+  content_tokenizer(const unsigned char *p_data, uint32_t size) : p_data_(p_data), size_(size) {}
+
+  // The next token after white space and comments. Defined here, so that
+  // the scan's loop keeps the token in registers.
+  void read_next_token(content_token &token);
+
+  // Called after the operator BI: passes over the image's dictionary, its
+  // keyword ID and its data up to the EI that ends them, and returns that EI
+  // as an operator token (or the end when the data run to the end).
+  content_token skip_inline_image();
+
+  std::string_view text_of(const content_token &token) const {
+    return {reinterpret_cast<const char *>(p_data_ + token.start), token.length};
+  }
+
+ private:
+  void skip_white_space_and_comments();
+  uint32_t end_of_regular_run(uint32_t position) const;
+  uint32_t end_of_literal_string(uint32_t position) const;
+  uint32_t end_of_hexadecimal_string(uint32_t position) const;
+  uint32_t end_of_nested(uint32_t position, char opening, char closing) const;
+
+  const unsigned char *p_data_;
+  uint32_t size_;
+  uint32_t position_ = 0;
+};
+
+inline void content_tokenizer::skip_white_space_and_comments() {
+  while (position_ < size_) {
+    const unsigned char byte = p_data_[position_];
+    if (content_bytes::is_white_space(byte)) {
+      ++position_;
+    } else if (byte == '%') {
+      while (position_ < size_ && p_data_[position_] != '\n' && p_data_[position_] != '\r') {
+        ++position_;
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+inline uint32_t content_tokenizer::end_of_regular_run(uint32_t position) const {
+  while (position < size_ && content_bytes::is_regular(p_data_[position])) ++position;
+  return position;
+}
+
+inline void content_tokenizer::read_next_token(content_token &token) {
+  skip_white_space_and_comments();
+  const uint32_t start = position_;
+  if (start >= size_) {
+    token = content_token{token_kind::end, start, 0};
+    return;
+  }
+  const unsigned char byte = p_data_[start];
+  uint32_t end = start + 1;
+  token_kind kind = token_kind::other_operand;
+  if (byte == '/') {
+    kind = token_kind::name;
+    end = end_of_regular_run(start + 1);
+  } else if (byte == '(') {
+    kind = token_kind::string;
+    end = end_of_literal_string(start);
+  } else if (byte == '<' && start + 1 < size_ && p_data_[start + 1] == '<') {
+    kind = token_kind::dictionary;
+    end = end_of_nested(start, '<', '>');
+  } else if (byte == '<') {
+    kind = token_kind::string;
+    end = end_of_hexadecimal_string(start);
+  } else if (byte == '[') {
+    kind = token_kind::array;
+    end = end_of_nested(start, '[', ']');
+  } else if (content_bytes::is_delimiter(byte)) {
+    // A stray ")", ">", "]", "{" or "}": an operand of no meaning here.
+    kind = token_kind::other_operand;
+  } else {
+    end = end_of_regular_run(start);
+    const std::string_view word(reinterpret_cast<const char *>(p_data_ + start), end - start);
+    if (content_bytes::starts_number(byte)) {
+      kind = token_kind::number;
+    } else if ((byte == 't' || byte == 'f' || byte == 'n') &&
+               (word == "true" || word == "false" || word == "null")) {
+      kind = token_kind::other_operand;
+    } else {
+      kind = token_kind::operator_word;
+    }
+  }
+  position_ = end;
+  token = content_token{kind, start, end - start};
+}
+
+// A number token's value in billionths: digits past the ninth decimal place
+// are dropped, and values past the int64 range are held near its ends.
+int64_t number_token_value(std::string_view text);
+
+#endif

@@ -1,0 +1,87 @@
+// The per-page edit step: the page's content stream object is read, inflated,
+// its thin strokes raised (and, with /k, its blacks made pure), and deflated
+// again with a matching Length; one report line per changed page.
+#include <cstdio>
+
+#include "content_rewrite.h"
+#include "form_xobjects.h"
+#include "page_resources.h"
+#include "stream_edit.h"
+#include "tool_buffer_guard.h"
+#include "tool_framework.h"
+#include "tool_output.h"
+#include "widerule_report.h"
+
+namespace {
+
+// The resources of the page whose stream the editor below works on. The
+// shared edit routine hands the editor the options only; each thread (the
+// pass and every look-ahead worker) edits one page at a time.
+thread_local const page_resources *p_resources_of_edited_page = nullptr;
+
+int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uint32_t page_number,
+                                  const command_line_option *p_command_line_option,
+                                  int32_t *p_is_data_unchanged,
+                                  buffer_information *p_destination_buffer) {
+  line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
+                            p_command_line_option->is_pure_black_requested != 0,
+                            p_resources_of_edited_page};
+  rules.find_width_for_form = find_width_for_form;
+  content_edit_counts counts;
+  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
+                             p_destination_buffer) == 0) {
+    return 0;
+  }
+  if (*p_is_data_unchanged == 0 &&
+      print_widerule_report(page_number, 0, p_command_line_option, counts) == 0) {
+    free_buffer(p_destination_buffer);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t edit_line_widths_in_strm_obj(const stream_information *p_input_stream_information,
+                                     uint32_t page_number,
+                                     const command_line_option *p_command_line_option,
+                                     int32_t *p_is_stream_object_unchanged,
+                                     stream_information *p_output_stream_information) {
+  return edit_inflated_stream_data(p_input_stream_information, page_number, p_command_line_option,
+                                   p_is_stream_object_unchanged, p_output_stream_information,
+                                   raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
+}
+
+}  // namespace
+
+int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
+                           const page_object_information *p_page_object_information,
+                           command_line_option *p_command_line_option,
+                           page_edit_information *p_page_edit,
+                           int32_t *p_is_stream_object_unchanged) {
+  page_resources resources;
+  if (get_page_resources(p_input_file_information, p_page_object_information, &resources) == 0) {
+    return 0;
+  }
+  page_resources_release resources_release(resources);
+  if (get_stream_object(&p_input_file_information->file_information,
+                        &p_input_file_information->xref_and_trailer_information,
+                        &p_page_object_information->content_stream_object_reference,
+                        &p_page_edit->old_stream_information) == 0) {
+    return 0;
+  }
+  p_resources_of_edited_page = &resources;
+  const int32_t is_edited = edit_line_widths_in_strm_obj(
+      &p_page_edit->old_stream_information, p_page_object_information->page_number,
+      p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information);
+  p_resources_of_edited_page = nullptr;
+  return is_edited;
+}
+
+// Each changed page is reported by the edit step itself.
+int32_t report_replaced_page(const page_object_information *, const page_edit_information *) {
+  return 1;
+}
+
+// Selected pages without a content stream are passed over silently.
+int32_t report_page_without_content_stream(const page_object_information *) {
+  return 1;
+}

@@ -1,0 +1,309 @@
+// Finding the forms the pages draw, and rewriting each of them once.
+#include "form_xobjects.h"
+
+#include <cstring>
+
+#include "content_rewrite.h"
+#include "page_resources.h"
+#include "stream_edit.h"
+#include "tool_buffer_guard.h"
+#include "tool_output.h"
+#include "widerule_report.h"
+
+namespace {
+
+// One form the pages draw.
+struct drawn_form {
+  indirect_object_reference reference;
+  uint32_t first_page_number;  // the first page in file order that draws it
+  int64_t smallest_scale;      // billionths
+  // Whether it strokes with the width it is drawn with, and the smallest
+  // scale of its own transformation at such a stroke.
+  int32_t has_inherited_strokes;
+  int64_t smallest_inherited_scale;
+};
+
+// The forms of the run, kept from the listing before the pass to its end.
+buffer_information drawn_forms_buffer = {0, "drawn_forms_buffer", 0, nullptr};
+
+drawn_form *drawn_forms() {
+  return reinterpret_cast<drawn_form *>(drawn_forms_buffer.p_data);
+}
+uint32_t number_of_drawn_forms() {
+  return drawn_forms_buffer.is_initialized ? drawn_forms_buffer.size / sizeof(drawn_form) : 0;
+}
+
+bool is_same_reference(const indirect_object_reference &first,
+                       const indirect_object_reference &second) {
+  return first.object_number == second.object_number &&
+         first.generation_number == second.generation_number;
+}
+
+drawn_form *find_drawn_form(const indirect_object_reference &reference) {
+  for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
+    if (is_same_reference(drawn_forms()[index].reference, reference)) return &drawn_forms()[index];
+  }
+  return nullptr;
+}
+
+// Notes one "Do" of a form: a new record, or the smaller scale.
+int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_number,
+                      int64_t scale) {
+  drawn_form *p_form = find_drawn_form(reference);
+  if (p_form != nullptr) {
+    if (scale < p_form->smallest_scale) p_form->smallest_scale = scale;
+    return 1;
+  }
+  const drawn_form form = {reference, page_number, scale, 0, 0};
+  if (drawn_forms_buffer.is_initialized == 0) {
+    return copy_data_to_buffer(&drawn_forms_buffer, 0, &form, sizeof form);
+  }
+  return append_data_to_buffer(&drawn_forms_buffer, drawn_forms_buffer.size, &form, sizeof form);
+}
+
+class page_form_recorder : public form_use_recorder {
+ public:
+  page_form_recorder(const page_resources &resources, uint32_t page_number)
+      : resources_(resources), page_number_(page_number) {}
+
+  int32_t record_form_use(std::string_view name_token, const width_matrix &matrix,
+                          int64_t) override {
+    int32_t is_form = 0;
+    indirect_object_reference reference;
+    width_matrix form_matrix;
+    if (find_form_xobject(&resources_, name_token, &is_form, &reference, &form_matrix) == 0) {
+      return 0;
+    }
+    if (is_form == 0) return 1;
+    const int64_t scale = smaller_scale_of(concatenate_matrices(form_matrix, matrix));
+    // A form drawn at no size at all draws nothing to raise.
+    if (scale == 0) return 1;
+    return note_form_use(reference, page_number_, scale);
+  }
+  void record_inherited_stroke(const width_matrix &) override {}
+
+ private:
+  const page_resources &resources_;
+  uint32_t page_number_;
+};
+
+// The strokes of a form's own stream that keep the width it is drawn with.
+class inherited_stroke_recorder : public form_use_recorder {
+ public:
+  explicit inherited_stroke_recorder(drawn_form &form) : form_(form) {}
+  int32_t record_form_use(std::string_view, const width_matrix &, int64_t) override { return 1; }
+  void record_inherited_stroke(const width_matrix &matrix) override {
+    const int64_t scale = smaller_scale_of(matrix);
+    if (form_.has_inherited_strokes == 0 || scale < form_.smallest_inherited_scale) {
+      form_.smallest_inherited_scale = scale;
+    }
+    form_.has_inherited_strokes = 1;
+  }
+
+ private:
+  drawn_form &form_;
+};
+
+void name_stream(stream_information &stream, const char *dictionary_name, const char *data_name) {
+  name_buffer(stream.dictionary_buffer, dictionary_name);
+  name_buffer(stream.stream_data_buffer, data_name);
+  stream.stream_data_length = 0;
+}
+
+bool is_flate_filtered(const buffer_information &dictionary) {
+  entity_information filter;
+  filter.is_initialized = 0;
+  filter.variable_name = "filter_entry_value";
+  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return false;
+  entity_release_guard filter_release(filter);
+  return filter.entity_type_code == entity_type_name &&
+         std::strcmp(reinterpret_cast<const char *>(
+                         filter.type_specific_entity_info.name_information.name_buffer.p_data),
+                     "FlateDecode") == 0;
+}
+
+// Reads a stream object and scans its inflated data with the recorder.
+// Streams the pass could not edit (no data, another filter, data that do not
+// inflate) are not looked into; the pass reports them where it must.
+int32_t scan_stream_object(pdf_file_information *p_input_file_information,
+                           const indirect_object_reference &reference,
+                           const page_resources &resources, form_use_recorder &recorder,
+                           bool is_form_stream) {
+  stream_information stream;
+  name_stream(stream, "scanned_stream_dictionary_buffer", "scanned_stream_data_buffer");
+  if (get_stream_object(&p_input_file_information->file_information,
+                        &p_input_file_information->xref_and_trailer_information, &reference,
+                        &stream) == 0) {
+    return 0;
+  }
+  stream_release_guard stream_release(stream);
+  if (stream.stream_data_length == 0 || !is_flate_filtered(stream.dictionary_buffer)) return 1;
+  buffer_information inflated;
+  name_buffer(inflated, "uncompressed_stream_data_buffer");
+  buffer_release_guard inflated_release(inflated);
+  int32_t is_empty = 0;
+  if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 1;
+  if (is_empty == 1) return 1;
+
+  line_width_rules rules = {0, false, &resources};
+  rules.p_form_use_recorder = &recorder;
+  rules.is_width_inherited = is_form_stream;
+  buffer_information unused;
+  name_buffer(unused, "unused_stream_data_buffer");
+  content_edit_counts counts;
+  int32_t is_unchanged = 1;
+  return rewrite_content_stream(&inflated, rules, counts, &is_unchanged, &unused);
+}
+
+// The scan of one selected page for the forms it draws.
+int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
+                           const page_object_information &page) {
+  page_resources resources;
+  if (get_page_resources(p_input_file_information, &page, &resources) == 0) return 0;
+  page_resources_release resources_release(resources);
+  if (resources.xobject_dictionary_buffer.is_initialized == 0) return 1;
+  page_form_recorder recorder(resources, page.page_number);
+  return scan_stream_object(p_input_file_information, page.content_stream_object_reference,
+                            resources, recorder, false);
+}
+
+// The scan of a form for its strokes of the width it is drawn with.
+int32_t note_inherited_strokes(pdf_file_information *p_input_file_information, drawn_form &form) {
+  page_resources resources;
+  resources.p_input_file_information = p_input_file_information;
+  name_buffer(resources.extgstate_dictionary_buffer,
+              "p_page_resources -> extgstate_dictionary_buffer");
+  name_buffer(resources.xobject_dictionary_buffer, "p_page_resources -> xobject_dictionary_buffer");
+  inherited_stroke_recorder recorder(form);
+  return scan_stream_object(p_input_file_information, form.reference, resources, recorder, true);
+}
+
+int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
+                         command_line_option *p_command_line_option,
+                         buffer_information *p_extra_objects) {
+  const page_objects_information &pages = p_input_file_information->page_objects_information;
+  const page_object_information *page_records = page_records_of(pages);
+  const uint32_t selected_page_number = p_command_line_option->selected_page_number;
+  for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
+    const page_object_information &page = page_records[index];
+    if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
+    if (page.has_content_stream == 0) continue;
+    if (note_forms_of_page(p_input_file_information, page) == 0) return 0;
+  }
+  for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
+    if (note_inherited_strokes(p_input_file_information, drawn_forms()[index]) == 0) return 0;
+  }
+  for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
+    extra_stream_object object;
+    object.object_reference = drawn_forms()[index].reference;
+    object.program_index = index;
+    if (get_object_offset(&p_input_file_information->xref_and_trailer_information,
+                          &object.object_reference, &object.object_offset) == 0 ||
+        get_indirect_object_def_length(&p_input_file_information->xref_and_trailer_information,
+                                       &object.object_reference, &object.object_length) == 0) {
+      if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
+      return 0;
+    }
+    const int32_t is_added =
+        p_extra_objects->is_initialized == 0
+            ? copy_data_to_buffer(p_extra_objects, 0, &object, sizeof object)
+            : append_data_to_buffer(p_extra_objects, p_extra_objects->size, &object, sizeof object);
+    if (is_added == 0) {
+      if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// The form being edited, for the data editor below (one per thread; forms
+// are edited by the pass alone).
+thread_local const drawn_form *p_edited_form = nullptr;
+thread_local const page_resources *p_edited_form_resources = nullptr;
+
+int32_t raise_line_widths_in_form(const buffer_information *p_source_buffer, uint32_t,
+                                  const command_line_option *p_command_line_option,
+                                  int32_t *p_is_data_unchanged,
+                                  buffer_information *p_destination_buffer) {
+  const drawn_form &form = *p_edited_form;
+  line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
+                            p_command_line_option->is_pure_black_requested != 0,
+                            p_edited_form_resources};
+  rules.initial_matrix = width_matrix{form.smallest_scale, 0, 0, form.smallest_scale};
+  rules.is_width_inherited = true;
+  content_edit_counts counts;
+  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
+                             p_destination_buffer) == 0) {
+    return 0;
+  }
+  if (*p_is_data_unchanged == 0 &&
+      print_widerule_report(form.first_page_number, form.reference.object_number,
+                            p_command_line_option, counts) == 0) {
+    free_buffer(p_destination_buffer);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
+                        const extra_stream_object *p_extra_object,
+                        command_line_option *p_command_line_option,
+                        page_edit_information *p_page_edit, int32_t *p_is_stream_object_unchanged) {
+  const drawn_form &form = drawn_forms()[p_extra_object->program_index];
+  stream_information &old_stream = p_page_edit->old_stream_information;
+  name_stream(old_stream, "p_input_stream_information -> dictionary_buffer",
+              "p_input_stream_information -> stream_data_buffer");
+  if (get_stream_object(&p_input_file_information->file_information,
+                        &p_input_file_information->xref_and_trailer_information, &form.reference,
+                        &old_stream) == 0) {
+    return 0;
+  }
+  // Forms stored without a filter or with another one are left as they are.
+  if (old_stream.stream_data_length == 0 || !is_flate_filtered(old_stream.dictionary_buffer)) {
+    *p_is_stream_object_unchanged = 1;
+    return 1;
+  }
+  page_resources resources;
+  if (get_form_resources(p_input_file_information, &old_stream.dictionary_buffer, &resources) ==
+      0) {
+    return 0;
+  }
+  page_resources_release resources_release(resources);
+  p_edited_form = &form;
+  p_edited_form_resources = &resources;
+  const int32_t is_edited = edit_inflated_stream_data(
+      &old_stream, form.first_page_number, p_command_line_option, p_is_stream_object_unchanged,
+      &p_page_edit->new_stream_information, raise_line_widths_in_form, "edit_drawn_form");
+  p_edited_form = nullptr;
+  p_edited_form_resources = nullptr;
+  return is_edited;
+}
+
+int32_t release_drawn_forms(void) {
+  if (drawn_forms_buffer.is_initialized) free_buffer(&drawn_forms_buffer);
+  return 1;
+}
+
+}  // namespace
+
+int32_t find_width_for_form(const page_resources *p_page_resources, std::string_view name_token,
+                            const width_matrix &matrix, int64_t minimum_width,
+                            int64_t *p_needed_width) {
+  *p_needed_width = 0;
+  int32_t is_form = 0;
+  indirect_object_reference reference;
+  width_matrix form_matrix;
+  if (find_form_xobject(p_page_resources, name_token, &is_form, &reference, &form_matrix) == 0) {
+    return 0;
+  }
+  const drawn_form *p_form = is_form == 1 ? find_drawn_form(reference) : nullptr;
+  if (p_form == nullptr || p_form->has_inherited_strokes == 0) return 1;
+  const int64_t scale =
+      page_width_under(smaller_scale_of(concatenate_matrices(form_matrix, matrix)),
+                       p_form->smallest_inherited_scale);
+  if (scale != 0) *p_needed_width = raised_line_width(scale, minimum_width);
+  return 1;
+}
+
+const extra_stream_hooks form_xobject_hooks = {list_drawn_forms, edit_drawn_form,
+                                               release_drawn_forms};

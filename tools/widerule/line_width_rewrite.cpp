@@ -1,0 +1,322 @@
+// The scan of a content stream and the raising and restoring of line widths.
+#include <cstdio>
+
+#include "content_rewrite.h"
+#include "tool_output.h"
+
+namespace {
+
+// The largest width the library's number reader takes back (1999999999.999999999).
+constexpr int64_t largest_writable_width = int64_t{2000000000} * billion - 1;
+
+// The operators the scan acts on; every other one is passed over.
+enum class operator_code {
+  other,
+  path_start,          // m, re
+  path_construction,   // l, c, v, y, h
+  stroking_paint,      // S, s, b, b*, B, B*
+  non_stroking_paint,  // f, F, f*, n
+  line_width,          // w
+  draw_object,         // Do
+  save_state,          // q
+  restore_state,       // Q
+  concatenate,         // cm
+  graphics_state,      // gs
+  colour,              // g G rg RG k K cs CS sc SC scn SCN
+};
+
+// Decided by the length and the bytes, so that each operator is looked at once.
+operator_code classify_operator(std::string_view name) {
+  if (name.size() == 1) {
+    switch (name[0]) {
+      case 'm':
+        return operator_code::path_start;
+      case 'l':
+      case 'c':
+      case 'v':
+      case 'y':
+      case 'h':
+        return operator_code::path_construction;
+      case 'S':
+      case 's':
+      case 'b':
+      case 'B':
+        return operator_code::stroking_paint;
+      case 'f':
+      case 'F':
+      case 'n':
+        return operator_code::non_stroking_paint;
+      case 'w':
+        return operator_code::line_width;
+      case 'q':
+        return operator_code::save_state;
+      case 'Q':
+        return operator_code::restore_state;
+      case 'g':
+      case 'G':
+      case 'k':
+      case 'K':
+        return operator_code::colour;
+      default:
+        return operator_code::other;
+    }
+  }
+  if (name.size() == 2) {
+    if (name == "re") return operator_code::path_start;
+    if (name == "b*" || name == "B*") return operator_code::stroking_paint;
+    if (name == "f*") return operator_code::non_stroking_paint;
+    if (name == "Do") return operator_code::draw_object;
+    if (name == "cm") return operator_code::concatenate;
+    if (name == "gs") return operator_code::graphics_state;
+    if (name == "rg" || name == "RG" || name == "cs" || name == "CS" || name == "sc" ||
+        name == "SC") {
+      return operator_code::colour;
+    }
+    return operator_code::other;
+  }
+  if (name == "scn" || name == "SCN") return operator_code::colour;
+  return operator_code::other;
+}
+
+}  // namespace
+
+void operand_list::add(const content_token &token) {
+  if (count_ == 0) first_start_ = token.start;
+  if (count_ < capacity) {
+    tokens_[count_] = token;
+  } else {
+    for (uint32_t index = 1; index < capacity; ++index) tokens_[index - 1] = tokens_[index];
+    tokens_[capacity - 1] = token;
+  }
+  ++count_;
+}
+
+const content_token &operand_list::operator[](uint32_t index) const {
+  return tokens_[index];
+}
+
+int32_t content_rewriter::copy_source_up_to(uint32_t position) {
+  if (position <= copied_up_to_) return 1;
+  if (builder_.add_bytes(source_.p_data + copied_up_to_, position - copied_up_to_) == 0) return 0;
+  copied_up_to_ = position;
+  return 1;
+}
+
+bool content_rewriter::are_operands_numbers(uint32_t expected_count) const {
+  if (operands_.count() != expected_count) return false;
+  for (uint32_t index = 0; index < expected_count; ++index) {
+    if (operands_[index].kind != token_kind::number) return false;
+  }
+  return true;
+}
+
+int64_t content_rewriter::operand_value(uint32_t index) const {
+  return number_token_value(tokenizer_.text_of(operands_[index]));
+}
+
+void content_rewriter::concatenate_matrix() {
+  if (!are_operands_numbers(6)) return;
+  width_matrix applied;
+  applied.a = operand_value(0);
+  applied.b = operand_value(1);
+  applied.c = operand_value(2);
+  applied.d = operand_value(3);
+  graphics_state &state = states_.current();
+  state.matrix = concatenate_matrices(applied, state.matrix);
+}
+
+int32_t content_rewriter::set_line_width_from_graphics_state() {
+  if (operands_.count() != 1 || operands_[0].kind != token_kind::name) return 1;
+  int32_t has_line_width = 0;
+  int64_t line_width = 0;
+  if (find_extgstate_line_width(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
+                                &has_line_width, &line_width) == 0) {
+    return 0;
+  }
+  if (has_line_width == 1) {
+    graphics_state &state = states_.current();
+    state.line_width = line_width < 0 ? -line_width : line_width;
+    state.width_text_length = 0;
+    state.is_width_inherited = false;
+  }
+  return 1;
+}
+
+// A painted path: a stroke that is too thin gets the raised width before the
+// path and its own width back after the painting operator.
+int32_t content_rewriter::record_form_use() {
+  if (operands_.count() != 1 || operands_[0].kind != token_kind::name) return 1;
+  const graphics_state &state = states_.current();
+  return rules_.p_form_use_recorder->record_form_use(tokenizer_.text_of(operands_[0]), state.matrix,
+                                                     state.line_width);
+}
+
+int32_t content_rewriter::paint_path(const content_token &operator_token, bool is_stroke) {
+  const bool was_in_path = is_in_path_;
+  is_in_path_ = false;
+  if (!is_stroke || !was_in_path) return 1;
+  if (states_.current().is_width_inherited) {
+    if (rules_.p_form_use_recorder != nullptr) {
+      rules_.p_form_use_recorder->record_inherited_stroke(states_.current().matrix);
+    }
+    return 1;
+  }
+  if (rules_.p_form_use_recorder != nullptr) return 1;
+  // Bytes of the path were rewritten already (a colour operator inside it):
+  // nothing may go in before it any more.
+  if (copied_up_to_ > path_start_) return 1;
+  const graphics_state &state = states_.current();
+  const int64_t smaller_scale = smaller_scale_of(state.matrix);
+  if (smaller_scale == 0 ||
+      !is_line_thinner_than(state.line_width, smaller_scale, rules_.minimum_width)) {
+    return 1;
+  }
+  const int64_t raised_width = raised_line_width(smaller_scale, rules_.minimum_width);
+  if (raised_width > largest_writable_width) return 1;
+  if (copy_source_up_to(path_start_) == 0 ||
+      builder_.add_number(real_from_billionths(raised_width)) == 0 ||
+      builder_.add_text(" w\n") == 0 ||
+      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
+      builder_.add_text("\n") == 0) {
+    return 0;
+  }
+  if (add_current_width() == 0 || builder_.add_text(" w") == 0) return 0;
+  ++counts_.number_of_raised_widths;
+  return 1;
+}
+
+int32_t content_rewriter::add_current_width() {
+  const graphics_state &state = states_.current();
+  return state.width_text_length != 0
+             ? builder_.add_bytes(source_.p_data + state.width_text_start, state.width_text_length)
+             : builder_.add_number(real_from_billionths(state.line_width));
+}
+
+// A form whose strokes keep the width they are drawn with gets the width
+// they need set around its "Do", when the current one is narrower.
+int32_t content_rewriter::draw_form(const content_token &operator_token) {
+  if (rules_.find_width_for_form == nullptr || operands_.count() != 1 ||
+      operands_[0].kind != token_kind::name || is_in_path_ ||
+      copied_up_to_ > operands_.first_start()) {
+    return 1;
+  }
+  const graphics_state &state = states_.current();
+  int64_t needed_width = 0;
+  if (rules_.find_width_for_form(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
+                                 state.matrix, rules_.minimum_width, &needed_width) == 0) {
+    return 0;
+  }
+  if (needed_width == 0 || (state.line_width != 0 && state.line_width >= needed_width) ||
+      needed_width > largest_writable_width) {
+    return 1;
+  }
+  if (copy_source_up_to(operands_.first_start()) == 0 ||
+      builder_.add_number(real_from_billionths(needed_width)) == 0 ||
+      builder_.add_text(" w\n") == 0 ||
+      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
+      builder_.add_text("\n") == 0 || add_current_width() == 0 || builder_.add_text(" w") == 0) {
+    return 0;
+  }
+  ++counts_.number_of_raised_widths;
+  return 1;
+}
+
+int32_t content_rewriter::handle_operator(const content_token &operator_token) {
+  const std::string_view name = tokenizer_.text_of(operator_token);
+  graphics_state &state = states_.current();
+  switch (classify_operator(name)) {
+    case operator_code::path_start:
+      if (!is_in_path_) {
+        is_in_path_ = true;
+        path_start_ = operands_.count() != 0 ? operands_.first_start() : operator_token.start;
+      }
+      return 1;
+    case operator_code::path_construction:
+      return 1;
+    case operator_code::stroking_paint:
+      return paint_path(operator_token, true);
+    case operator_code::non_stroking_paint:
+      return paint_path(operator_token, false);
+    case operator_code::line_width:
+      if (operands_.count() == 1 && operands_[0].kind == token_kind::number) {
+        const int64_t line_width = operand_value(0);
+        state.line_width = line_width < 0 ? -line_width : line_width;
+        state.width_text_start = operands_[0].start;
+        state.width_text_length = operands_[0].length;
+        state.is_width_inherited = false;
+      }
+      return 1;
+    case operator_code::draw_object:
+      return rules_.p_form_use_recorder != nullptr ? record_form_use() : draw_form(operator_token);
+    case operator_code::save_state:
+      if (!states_.save()) {
+        print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
+                     graphics_state_stack::largest_depth);
+        return 0;
+      }
+      return 1;
+    case operator_code::restore_state:
+      states_.restore();
+      return 1;
+    case operator_code::concatenate:
+      concatenate_matrix();
+      return 1;
+    case operator_code::graphics_state:
+      return set_line_width_from_graphics_state();
+    case operator_code::colour:
+      if (rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr) {
+        bool is_colour_operator = false;
+        return handle_colour_operator(name, operator_token, &is_colour_operator);
+      }
+      return 1;
+    case operator_code::other:
+      return 1;
+  }
+  return 1;
+}
+
+int32_t content_rewriter::run(content_edit_counts &counts) {
+  content_token token;
+  while (true) {
+    tokenizer_.read_next_token(token);
+    if (token.kind == token_kind::end) break;
+    if (token.kind != token_kind::operator_word) {
+      operands_.add(token);
+      continue;
+    }
+    if (token.length == 2 && tokenizer_.text_of(token) == "BI") {
+      // The inline image is data, up to its EI.
+      operands_.clear();
+      if (tokenizer_.skip_inline_image().kind == token_kind::end) break;
+      continue;
+    }
+    if (handle_operator(token) == 0) return 0;
+    operands_.clear();
+  }
+  // Unchanged data are not copied at all.
+  if (counts_.number_of_raised_widths != 0 || counts_.number_of_pure_blacks != 0) {
+    if (copy_source_up_to(source_.size) == 0 || builder_.finish() == 0) return 0;
+  }
+  counts = counts_;
+  return 1;
+}
+
+int32_t rewrite_content_stream(const buffer_information *p_source, const line_width_rules &rules,
+                               content_edit_counts &counts, int32_t *p_is_data_unchanged,
+                               buffer_information *p_destination) {
+  content_edit_counts stream_counts;
+  {
+    content_rewriter rewriter(*p_source, rules, *p_destination);
+    if (rewriter.run(stream_counts) == 0) {
+      if (p_destination->is_initialized) free_buffer(p_destination);
+      return 0;
+    }
+  }
+  const bool is_unchanged =
+      stream_counts.number_of_raised_widths == 0 && stream_counts.number_of_pure_blacks == 0;
+  if (is_unchanged && p_destination->is_initialized) free_buffer(p_destination);
+  counts.number_of_raised_widths += stream_counts.number_of_raised_widths;
+  counts.number_of_pure_blacks += stream_counts.number_of_pure_blacks;
+  *p_is_data_unchanged = is_unchanged ? 1 : 0;
+  return 1;
+}

@@ -1,0 +1,275 @@
+// Looking up the page's graphics state dictionaries.
+#include "page_resources.h"
+
+#include <cstring>
+
+#include "scale_arithmetic.h"
+#include "tool_buffer_guard.h"
+#include "tool_output.h"
+
+namespace {
+
+// Page tree nodes above a page that are looked at for inherited resources.
+constexpr uint32_t largest_inheritance_depth = 32;
+
+void name_entity(entity_information &entity, const char *variable_name) {
+  entity.is_initialized = 0;
+  entity.variable_name = variable_name;
+}
+
+// Replaces a reference by the object it refers to.
+int32_t resolve_reference(pdf_file_information *p_input_file_information,
+                          entity_information &entity) {
+  if (entity.entity_type_code != entity_type_indirect_object_reference) return 1;
+  const indirect_object_reference reference =
+      entity.type_specific_entity_info.indirect_object_reference;
+  free_entity_information(&entity);
+  name_entity(entity, entity.variable_name);
+  return get_indirect_object(&p_input_file_information->file_information,
+                             &p_input_file_information->xref_and_trailer_information, &reference,
+                             &entity);
+}
+
+// The value of `key` in the dictionary, references followed.
+int32_t get_resolved_entry(pdf_file_information *p_input_file_information,
+                           const buffer_information *p_dictionary_buffer, const char *key,
+                           entity_information &value) {
+  if (get_dictionary_entry_value(p_dictionary_buffer, key, &value) == 0) return 0;
+  return resolve_reference(p_input_file_information, value);
+}
+
+const buffer_information &dictionary_of(const entity_information &entity) {
+  return entity.type_specific_entity_info.dictionary_information.dictionary_buffer;
+}
+
+bool is_dictionary(const entity_information &entity) {
+  return entity.entity_type_code == entity_type_dictionary;
+}
+
+// The decoded name of a name token ("/GS#201" is "GS 1"); false when it does
+// not fit the text.
+bool decode_name_token(std::string_view name_token, char (&name)[128]) {
+  size_t length = 0;
+  for (size_t index = 1; index < name_token.size(); ++index) {
+    char character = name_token[index];
+    if (character == '#' && index + 2 < name_token.size()) {
+      uint32_t high = 0;
+      uint32_t low = 0;
+      if (convert_hex_digit_to_decimal(name_token[index + 1], &high) != 0 &&
+          convert_hex_digit_to_decimal(name_token[index + 2], &low) != 0) {
+        character = static_cast<char>(high * 16 + low);
+        index += 2;
+      }
+    }
+    if (length + 1 >= sizeof name) return false;
+    name[length++] = character;
+  }
+  name[length] = '\0';
+  return true;
+}
+
+// Copies the dictionary that `key` of the resources names into `target`
+// (left not initialised when there is none).
+int32_t copy_resource_dictionary(pdf_file_information *p_input_file_information,
+                                 const entity_information &resources, const char *key,
+                                 buffer_information &target) {
+  entity_information value;
+  name_entity(value, "resource_entry_value");
+  entity_release_guard value_release(value);
+  if (get_resolved_entry(p_input_file_information, &dictionary_of(resources), key, value) == 0) {
+    return 0;
+  }
+  if (!is_dictionary(value)) return 1;
+  return copy_buffer_to_buffer(&target, &dictionary_of(value));
+}
+
+void name_resource_buffers(pdf_file_information *p_input_file_information,
+                           page_resources *p_page_resources) {
+  p_page_resources->p_input_file_information = p_input_file_information;
+  name_buffer(p_page_resources->extgstate_dictionary_buffer,
+              "p_page_resources -> extgstate_dictionary_buffer");
+  name_buffer(p_page_resources->xobject_dictionary_buffer,
+              "p_page_resources -> xobject_dictionary_buffer");
+}
+
+// The resources entry of the dictionary; *p_has_resources is 0 when it has
+// none. On failure the record holds nothing.
+int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_information,
+                                    const buffer_information *p_dictionary_buffer,
+                                    int32_t *p_has_resources, page_resources *p_page_resources) {
+  entity_information resources;
+  name_entity(resources, "resources_entry_value");
+  entity_release_guard resources_release(resources);
+  if (get_resolved_entry(p_input_file_information, p_dictionary_buffer, "Resources", resources) ==
+      0) {
+    return 0;
+  }
+  *p_has_resources = is_dictionary(resources) ? 1 : 0;
+  if (*p_has_resources == 0) return 1;
+  if (copy_resource_dictionary(p_input_file_information, resources, "ExtGState",
+                               p_page_resources->extgstate_dictionary_buffer) == 0 ||
+      copy_resource_dictionary(p_input_file_information, resources, "XObject",
+                               p_page_resources->xobject_dictionary_buffer) == 0) {
+    free_page_resources(p_page_resources);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int32_t get_page_resources(pdf_file_information *p_input_file_information,
+                           const page_object_information *p_page_object_information,
+                           page_resources *p_page_resources) {
+  name_resource_buffers(p_input_file_information, p_page_resources);
+  entity_information node;
+  name_entity(node, "page_tree_node");
+  entity_release_guard node_release(node);
+  if (get_indirect_object(&p_input_file_information->file_information,
+                          &p_input_file_information->xref_and_trailer_information,
+                          &p_page_object_information->page_object_reference, &node) == 0) {
+    return 0;
+  }
+  for (uint32_t depth = 0; depth < largest_inheritance_depth && is_dictionary(node); ++depth) {
+    int32_t has_resources = 0;
+    if (get_resources_of_dictionary(p_input_file_information, &dictionary_of(node), &has_resources,
+                                    p_page_resources) == 0) {
+      return 0;
+    }
+    if (has_resources == 1) return 1;
+    // No resources here: those of the parent node are inherited.
+    entity_information parent;
+    name_entity(parent, "parent_entry_value");
+    if (get_resolved_entry(p_input_file_information, &dictionary_of(node), "Parent", parent) == 0) {
+      return 0;
+    }
+    free_entity_information(&node);
+    node = parent;
+    node.variable_name = "page_tree_node";
+  }
+  return 1;
+}
+
+int32_t get_form_resources(pdf_file_information *p_input_file_information,
+                           const buffer_information *p_form_dictionary_buffer,
+                           page_resources *p_page_resources) {
+  name_resource_buffers(p_input_file_information, p_page_resources);
+  int32_t has_resources = 0;
+  return get_resources_of_dictionary(p_input_file_information, p_form_dictionary_buffer,
+                                     &has_resources, p_page_resources);
+}
+
+int32_t free_page_resources(page_resources *p_page_resources) {
+  if (p_page_resources->extgstate_dictionary_buffer.is_initialized) {
+    free_buffer(&p_page_resources->extgstate_dictionary_buffer);
+  }
+  if (p_page_resources->xobject_dictionary_buffer.is_initialized) {
+    free_buffer(&p_page_resources->xobject_dictionary_buffer);
+  }
+  return 1;
+}
+
+int32_t find_extgstate_line_width(const page_resources *p_page_resources,
+                                  std::string_view name_token, int32_t *p_has_line_width,
+                                  int64_t *p_line_width) {
+  *p_has_line_width = 0;
+  char name[128];
+  if (p_page_resources->extgstate_dictionary_buffer.is_initialized == 0 ||
+      !decode_name_token(name_token, name) || name[0] == '\0') {
+    return 1;
+  }
+  entity_information state;
+  name_entity(state, "graphics_state_dictionary");
+  entity_release_guard state_release(state);
+  if (get_resolved_entry(p_page_resources->p_input_file_information,
+                         &p_page_resources->extgstate_dictionary_buffer, name, state) == 0) {
+    return 0;
+  }
+  if (!is_dictionary(state)) return 1;
+  entity_information line_width;
+  name_entity(line_width, "line_width_entry_value");
+  entity_release_guard line_width_release(line_width);
+  if (get_resolved_entry(p_page_resources->p_input_file_information, &dictionary_of(state), "LW",
+                         line_width) == 0) {
+    return 0;
+  }
+  if (line_width.entity_type_code != entity_type_number) return 1;
+  *p_line_width = billionths_from_number(line_width.type_specific_entity_info.number_information);
+  *p_has_line_width = 1;
+  return 1;
+}
+
+int32_t find_form_xobject(const page_resources *p_page_resources, std::string_view name_token,
+                          int32_t *p_is_form, indirect_object_reference *p_form_reference,
+                          width_matrix *p_form_matrix) {
+  *p_is_form = 0;
+  char name[128];
+  if (p_page_resources->xobject_dictionary_buffer.is_initialized == 0 ||
+      !decode_name_token(name_token, name) || name[0] == '\0') {
+    return 1;
+  }
+  entity_information reference;
+  name_entity(reference, "xobject_entry_value");
+  entity_release_guard reference_release(reference);
+  if (get_dictionary_entry_value(&p_page_resources->xobject_dictionary_buffer, name, &reference) ==
+      0) {
+    return 0;
+  }
+  // A stream is always an indirect object.
+  if (reference.entity_type_code != entity_type_indirect_object_reference) return 1;
+  const indirect_object_reference form_reference =
+      reference.type_specific_entity_info.indirect_object_reference;
+  entity_information dictionary;
+  name_entity(dictionary, "xobject_dictionary");
+  entity_release_guard dictionary_release(dictionary);
+  if (get_indirect_object(&p_page_resources->p_input_file_information->file_information,
+                          &p_page_resources->p_input_file_information->xref_and_trailer_information,
+                          &form_reference, &dictionary) == 0) {
+    return 0;
+  }
+  if (!is_dictionary(dictionary)) return 1;
+  entity_information subtype;
+  name_entity(subtype, "subtype_entry_value");
+  entity_release_guard subtype_release(subtype);
+  if (get_dictionary_entry_value(&dictionary_of(dictionary), "Subtype", &subtype) == 0) return 0;
+  if (subtype.entity_type_code != entity_type_name ||
+      std::strcmp(reinterpret_cast<const char *>(
+                      subtype.type_specific_entity_info.name_information.name_buffer.p_data),
+                  "Form") != 0) {
+    return 1;
+  }
+  width_matrix form_matrix;
+  entity_information matrix;
+  name_entity(matrix, "matrix_entry_value");
+  entity_release_guard matrix_release(matrix);
+  if (get_resolved_entry(p_page_resources->p_input_file_information, &dictionary_of(dictionary),
+                         "Matrix", matrix) == 0) {
+    return 0;
+  }
+  if (matrix.entity_type_code == entity_type_array) {
+    entity_array_information elements;
+    elements.entity_count = 0;
+    name_buffer(elements.entity_information_buffer, "matrix_elements_buffer");
+    if (get_objects_from_array(&matrix.type_specific_entity_info.array_information.array_buffer,
+                               &elements) == 0) {
+      return 0;
+    }
+    const auto *p_elements =
+        reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+    int64_t values[4] = {billion, 0, 0, billion};
+    bool is_usable = elements.entity_count == 6;
+    for (uint32_t index = 0; is_usable && index < 4; ++index) {
+      is_usable = p_elements[index].entity_type_code == entity_type_number;
+      if (is_usable) {
+        values[index] =
+            billionths_from_number(p_elements[index].type_specific_entity_info.number_information);
+      }
+    }
+    free_entity_array_information(&elements);
+    if (is_usable) form_matrix = width_matrix{values[0], values[1], values[2], values[3]};
+  }
+  *p_form_reference = form_reference;
+  *p_form_matrix = form_matrix;
+  *p_is_form = 1;
+  return 1;
+}

@@ -1,0 +1,62 @@
+// The resources of a page or form that its strokes depend on: the graphics
+// state dictionaries that "gs" names (for their line width, LW) and the
+// XObjects that "Do" draws. A page's resources are taken from the page or,
+// when it has none, from the nearest page tree node above it that has them;
+// a form's from its own stream dictionary.
+#ifndef QUIRE_WIDERULE_PAGE_RESOURCES_H
+#define QUIRE_WIDERULE_PAGE_RESOURCES_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "scale_arithmetic.h"
+#include "tool_framework.h"
+
+struct page_resources {
+  pdf_file_information *p_input_file_information;
+  // The ExtGState and XObject dictionaries of the resources; each not
+  // initialised when there is none.
+  buffer_information extgstate_dictionary_buffer;
+  buffer_information xobject_dictionary_buffer;
+};
+
+// Fills the record (its buffer not initialised before) for the page.
+int32_t get_page_resources(pdf_file_information *p_input_file_information,
+                           const page_object_information *p_page_object_information,
+                           page_resources *p_page_resources);
+int32_t free_page_resources(page_resources *p_page_resources);
+
+// Frees the resources when the scope ends.
+class page_resources_release {
+ public:
+  explicit page_resources_release(page_resources &resources) : resources_(resources) {}
+  ~page_resources_release() { free_page_resources(&resources_); }
+  page_resources_release(const page_resources_release &) = delete;
+  page_resources_release &operator=(const page_resources_release &) = delete;
+
+ private:
+  page_resources &resources_;
+};
+
+// The same for a form XObject, from its stream dictionary.
+int32_t get_form_resources(pdf_file_information *p_input_file_information,
+                           const buffer_information *p_form_dictionary_buffer,
+                           page_resources *p_page_resources);
+
+// The line width that "gs" with the name operand `name_token` (with its
+// "/") sets: *p_has_line_width is 1 and *p_line_width the width in
+// billionths when the dictionary has LW, 0 when it has none or the name is
+// not among the resources.
+int32_t find_extgstate_line_width(const page_resources *p_page_resources,
+                                  std::string_view name_token, int32_t *p_has_line_width,
+                                  int64_t *p_line_width);
+
+// What "Do" with the name operand `name_token` draws: *p_is_form is 1 when
+// it is a form XObject (Subtype Form), with its reference and the linear
+// part of its Matrix (the identity when it has none); 0 for anything else,
+// an image or a name not among the resources.
+int32_t find_form_xobject(const page_resources *p_page_resources, std::string_view name_token,
+                          int32_t *p_is_form, indirect_object_reference *p_form_reference,
+                          width_matrix *p_form_matrix);
+
+#endif

@@ -1,0 +1,35 @@
+// The new data of a stream, built from stretches of the old data and the
+// texts put between them. The buffer grows by doubling while it is built and
+// is cut to its exact size at the end.
+#ifndef QUIRE_WIDERULE_STREAM_BUILDER_H
+#define QUIRE_WIDERULE_STREAM_BUILDER_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "quire/quirelib.h"
+
+class stream_builder {
+ public:
+  // `destination` is not initialised; it stays so until something is added,
+  // and is then made `expected_size` bytes large (or as large as needed).
+  stream_builder(buffer_information &destination, uint32_t expected_size)
+      : destination_(destination), expected_size_(expected_size) {}
+
+  int32_t add_bytes(const unsigned char *p_bytes, uint32_t length);
+  int32_t add_text(std::string_view text) {
+    return add_bytes(reinterpret_cast<const unsigned char *>(text.data()),
+                     static_cast<uint32_t>(text.size()));
+  }
+  // The number in the library's compact form (".25", "2.5", "1").
+  int32_t add_number(const number_information &number);
+  // Cuts the buffer to what was added.
+  int32_t finish();
+
+ private:
+  buffer_information &destination_;
+  uint32_t expected_size_;
+  uint32_t used_ = 0;
+};
+
+#endif
