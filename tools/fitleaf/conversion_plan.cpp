@@ -271,6 +271,15 @@ bool is_startxref_near_end(const buffer_information &file) {
   return find_bytes(file.p_data + file.size - length, file.p_data + file.size, "startxref") != nullptr;
 }
 
+// A generation number the table cannot hold in its five digits.
+bool has_large_generation(const source_document &document) {
+  for (uint32_t number = 0; number < document.number_of_entries; ++number) {
+    const object_entry &entry = *entry_of(document, number);
+    if ((entry.kind == entry_in_file || entry.kind == entry_free) && entry.detail > 65535) return true;
+  }
+  return false;
+}
+
 bool is_nothing_to_change(const source_document &document, const conversion_plan &plan) {
   const conversion_counts &counts = document.counts;
   if (document.is_repaired || document.is_linearized || counts.classic_sections != 1) return false;
@@ -298,7 +307,9 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
     return 0;
   }
   if (p_input_file_information->is_linearized) document.is_linearized = 1;
-  if (!is_startxref_near_end(document.file_buffer)) ++document.counts.rewritten_tables;
+  if (!is_startxref_near_end(document.file_buffer) || has_large_generation(document)) {
+    ++document.counts.rewritten_tables;
+  }
   if (walk_page_tree(document, plan) == 0 || find_linearization(document) == 0 ||
       make_object_plan(document, plan) == 0 || plan_pages(document, plan) == 0 ||
       survey_trailer(document) == 0) {

@@ -2,6 +2,8 @@
 // order; then one line per kind of change with its count, a warning for each
 // page whose content is more than the other programs can edit, and the
 // closing line.
+#include <cstring>
+
 #include "conversion_plan.h"
 #include "tool_output.h"
 
@@ -32,6 +34,8 @@ int32_t print_page_lines(conversion_plan &plan) {
     } else if (page.is_shared_copy) {
       print_output("Page %u: shared content stream copied into a stream of its own.\n",
                    page.page_number);
+    } else if (std::strcmp(page.description.text, "no filter") == 0) {
+      print_output("Page %u: content stream without a filter deflated.\n", page.page_number);
     } else {
       print_output("Page %u: content stream decoded from %s and deflated.\n", page.page_number,
                    page.description.text);
