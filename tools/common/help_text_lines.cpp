@@ -87,9 +87,8 @@ int32_t print_help_requirements(std::span<const std::string_view> program_item_l
 
 }  // namespace
 
-int32_t print_help_text_with_own_requirements(
-    std::span<const std::string_view> program_lines,
-    std::span<const std::string_view> requirement_lines) {
+int32_t print_help_text_with_own_requirements(std::span<const std::string_view> program_lines,
+                                              std::span<const std::string_view> requirement_lines) {
   print_help_lines(program_lines);
   print_help_display_item();
   print_help_line("");

@@ -11,15 +11,15 @@ namespace {
 
 int32_t append_group(const uint32_t (&digits)[5], uint32_t count, byte_sink &output) {
   uint64_t value = 0;
-  for (uint32_t index = 0; index < 5; ++index) value = value * 85 + (index < count ? digits[index] : 84);
+  for (uint32_t index = 0; index < 5; ++index)
+    value = value * 85 + (index < count ? digits[index] : 84);
   if (value > 0xffffffffu) {
     print_output("ERROR - ASCII85 group larger than four bytes in ascii85_decode.\n");
     return 0;
   }
-  const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                  static_cast<unsigned char>(value >> 16),
-                                  static_cast<unsigned char>(value >> 8),
-                                  static_cast<unsigned char>(value)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+      static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
   return output.append(bytes, count - 1);
 }
 

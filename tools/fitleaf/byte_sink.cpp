@@ -24,8 +24,8 @@ int32_t byte_sink::append(const void *p_bytes, uint32_t length) {
   if (!buffer_.is_initialized || buffer_.size < needed) {
     uint32_t room = buffer_.is_initialized ? buffer_.size : 4096;
     while (room < needed) room = room > most_decoded_bytes / 2 ? most_decoded_bytes : room * 2;
-    const int32_t is_ready =
-        buffer_.is_initialized ? reallocate_buffer(&buffer_, room) : allocate_buffer(&buffer_, room);
+    const int32_t is_ready = buffer_.is_initialized ? reallocate_buffer(&buffer_, room)
+                                                    : allocate_buffer(&buffer_, room);
     if (is_ready == 0) return 0;
   }
   std::memcpy(buffer_.p_data + used_, p_bytes, length);

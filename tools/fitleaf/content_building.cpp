@@ -22,8 +22,7 @@ int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t par
                           location.data_length) == 0) {
     return 0;
   }
-  return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length,
-                                 "FlateDecode");
+  return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length, "FlateDecode");
 }
 
 int32_t decode_parts(source_document &document, conversion_plan &plan, const page_plan &page,
@@ -33,8 +32,10 @@ int32_t decode_parts(source_document &document, conversion_plan &plan, const pag
     object_location location{};
     if (locate_object(document, part, &location) == 0) return 0;
     if (!location.is_stream) {
-      print_output("ERROR - Contents of page [%u] name object [%u], which is not a stream, in decode_parts.\n",
-                   page.page_number, part);
+      print_output(
+          "ERROR - Contents of page [%u] name object [%u], which is not a stream, in "
+          "decode_parts.\n",
+          page.page_number, part);
       return 0;
     }
     const buffer_information dictionary =
@@ -50,11 +51,12 @@ int32_t decode_parts(source_document &document, conversion_plan &plan, const pag
 
 }  // namespace
 
-int32_t build_page_content_stream(source_document &document, conversion_plan &plan,
-                                  page_plan &page, stream_information *p_stream) {
+int32_t build_page_content_stream(source_document &document, conversion_plan &plan, page_plan &page,
+                                  stream_information *p_stream) {
   p_stream->stream_data_length = 0;
   if (page.is_shared_copy && !page.is_decoded) {
-    const int32_t is_built = copy_flate_data(document, page, parts_of(plan)[page.first_part], p_stream);
+    const int32_t is_built =
+        copy_flate_data(document, page, parts_of(plan)[page.first_part], p_stream);
     if (is_built == 0) free_stream_information(p_stream);
     return is_built;
   }

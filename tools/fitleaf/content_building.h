@@ -10,8 +10,8 @@ namespace fitleaf {
 // decoded and joined by a line end, deflated at level 9 under a dictionary of
 // Length and Filter; or, for a copy of a shared Flate stream, its data as
 // they are. Sets the page's content_size.
-int32_t build_page_content_stream(source_document &document, conversion_plan &plan,
-                                  page_plan &page, stream_information *p_stream);
+int32_t build_page_content_stream(source_document &document, conversion_plan &plan, page_plan &page,
+                                  stream_information *p_stream);
 
 // The output trailer from the input's newest: Size, Root, Info when it names
 // an object in use, ID (literal strings written in hexadecimal).

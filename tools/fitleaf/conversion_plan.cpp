@@ -2,10 +2,11 @@
 // header, its Length, whether it is a cross-reference stream, an object
 // stream, the linearization dictionary or the hint stream, which are
 // dropped); every page gets one content stream of its own.
+#include "conversion_plan.h"
+
 #include <cstring>
 #include <initializer_list>
 
-#include "conversion_plan.h"
 #include "page_tree_walk.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
@@ -137,8 +138,8 @@ int32_t make_object_plan(source_document &document, conversion_plan &plan) {
                  most_object_numbers);
     return 0;
   }
-  if (allocate_buffer(&plan.object_buffer,
-                      static_cast<uint32_t>(count * sizeof(object_plan))) == 0) {
+  if (allocate_buffer(&plan.object_buffer, static_cast<uint32_t>(count * sizeof(object_plan))) ==
+      0) {
     return 0;
   }
   for (uint32_t number = 0; number < count; ++number) {
@@ -147,7 +148,8 @@ int32_t make_object_plan(source_document &document, conversion_plan &plan) {
   }
   plan.number_of_objects = highest + 1;
   for (uint32_t number = 1; number <= highest; ++number) {
-    if (objects_of(plan)[number].action == action_copy && survey_object(document, plan, number) == 0)
+    if (objects_of(plan)[number].action == action_copy &&
+        survey_object(document, plan, number) == 0)
       return 0;
   }
   return 1;
@@ -172,8 +174,9 @@ int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t pag
   if (page.number_of_parts != 0) {
     if (locate_object(document, first_part, &location) == 0) return 0;
     if (!location.is_stream) {
-      print_output("ERROR - Contents of page [%u] name object [%u], which is not a stream, in plan_page.\n",
-                   page.page_number, first_part);
+      print_output(
+          "ERROR - Contents of page [%u] name object [%u], which is not a stream, in plan_page.\n",
+          page.page_number, first_part);
       return 0;
     }
     const buffer_information dictionary =
@@ -246,8 +249,10 @@ int32_t survey_trailer(source_document &document) {
   entity_release_guard info_guard(info);
   if (get_dictionary_entry_value(&trailer, "Info", &info) == 0) return 0;
   const bool is_null = info.entity_type_code == entity_type_object_keyword;
-  if (!is_null && (info.entity_type_code != entity_type_indirect_object_reference ||
-                   !is_object_in_use(document, info.type_specific_entity_info.indirect_object_reference.object_number))) {
+  if (!is_null &&
+      (info.entity_type_code != entity_type_indirect_object_reference ||
+       !is_object_in_use(document,
+                         info.type_specific_entity_info.indirect_object_reference.object_number))) {
     ++document.counts.dropped_trailer_entries;
   }
   entity_information id{0, "id_entry_value", 0, {}};
@@ -267,15 +272,18 @@ int32_t survey_trailer(source_document &document) {
 }
 
 bool is_startxref_near_end(const buffer_information &file) {
-  const uint32_t length = file.size < startxref_profile_length ? file.size : startxref_profile_length;
-  return find_bytes(file.p_data + file.size - length, file.p_data + file.size, "startxref") != nullptr;
+  const uint32_t length =
+      file.size < startxref_profile_length ? file.size : startxref_profile_length;
+  return find_bytes(file.p_data + file.size - length, file.p_data + file.size, "startxref") !=
+         nullptr;
 }
 
 // A generation number the table cannot hold in its five digits.
 bool has_large_generation(const source_document &document) {
   for (uint32_t number = 0; number < document.number_of_entries; ++number) {
     const object_entry &entry = *entry_of(document, number);
-    if ((entry.kind == entry_in_file || entry.kind == entry_free) && entry.detail > 65535) return true;
+    if ((entry.kind == entry_in_file || entry.kind == entry_free) && entry.detail > 65535)
+      return true;
   }
   return false;
 }
@@ -283,13 +291,13 @@ bool has_large_generation(const source_document &document) {
 bool is_nothing_to_change(const source_document &document, const conversion_plan &plan) {
   const conversion_counts &counts = document.counts;
   if (document.is_repaired || document.is_linearized || counts.classic_sections != 1) return false;
-  const uint32_t changes[] = {counts.xref_streams, counts.objects_from_object_streams,
-                              counts.object_streams, counts.linearization_dictionaries,
-                              counts.hint_streams, counts.indirect_lengths,
+  const uint32_t changes[] = {counts.xref_streams,      counts.objects_from_object_streams,
+                              counts.object_streams,    counts.linearization_dictionaries,
+                              counts.hint_streams,      counts.indirect_lengths,
                               counts.corrected_lengths, counts.joined_arrays,
-                              counts.shared_copies, counts.decoded_streams,
+                              counts.shared_copies,     counts.decoded_streams,
                               counts.rewritten_headers, counts.dropped_trailer_entries,
-                              counts.rewritten_tables, counts.rewritten_identifiers};
+                              counts.rewritten_tables,  counts.rewritten_identifiers};
   for (uint32_t change : changes) {
     if (change != 0) return false;
   }

@@ -19,8 +19,8 @@ struct page_plan {
   uint32_t first_part;       // index of the page's first content stream in the part list
   uint32_t number_of_parts;  // content streams the page draws, in order
   int32_t is_contents_array;
-  uint32_t stream_number;      // the stream the page's Contents names in the output
-  uint32_t stream_generation;  // its generation
+  uint32_t stream_number;        // the stream the page's Contents names in the output
+  uint32_t stream_generation;    // its generation
   int32_t is_reference_changed;  // the page dictionary gets a new Contents
   int32_t is_stream_built;       // the stream is made anew (joined, copied or decoded)
   int32_t is_shared_copy;

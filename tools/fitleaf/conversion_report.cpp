@@ -64,7 +64,8 @@ int32_t print_change_lines(const source_document &document, conversion_plan &pla
     print_count(counts.rewritten_headers, "Object headers given white space: %u.\n");
     print_count(counts.dropped_trailer_entries, "Trailer entries left out: %u.\n");
     print_count(counts.rewritten_identifiers, "File identifiers written in hexadecimal: %u.\n");
-    print_count(counts.rewritten_tables, "Cross-reference tables written anew from object 0: %u.\n");
+    print_count(counts.rewritten_tables,
+                "Cross-reference tables written anew from object 0: %u.\n");
   }
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
     const page_plan &page = pages_of(plan)[index];

@@ -25,12 +25,12 @@ void free_source_document(source_document &document) {
   auto *p_streams = reinterpret_cast<object_stream_record *>(document.object_stream_buffer.p_data);
   for (uint32_t index = 0; index < document.number_of_object_streams; ++index) {
     if (p_streams[index].data_buffer.is_initialized) free_buffer(&p_streams[index].data_buffer);
-    if (p_streams[index].offsets_buffer.is_initialized) free_buffer(&p_streams[index].offsets_buffer);
+    if (p_streams[index].offsets_buffer.is_initialized)
+      free_buffer(&p_streams[index].offsets_buffer);
   }
   document.number_of_object_streams = 0;
-  for (buffer_information *p_buffer :
-       {&document.file_buffer, &document.entry_buffer, &document.trailer_buffer,
-        &document.object_stream_buffer}) {
+  for (buffer_information *p_buffer : {&document.file_buffer, &document.entry_buffer,
+                                       &document.trailer_buffer, &document.object_stream_buffer}) {
     if (p_buffer->is_initialized) free_buffer(p_buffer);
   }
   document.number_of_entries = 0;

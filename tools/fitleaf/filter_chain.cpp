@@ -165,8 +165,8 @@ int32_t read_predictor(source_document &document, const entity_information &para
 }
 
 // One filter from `input` into `output`.
-int32_t apply_filter(source_document &document, const filter_step &step, const unsigned char *p_data,
-                     uint32_t length, byte_sink &output) {
+int32_t apply_filter(source_document &document, const filter_step &step,
+                     const unsigned char *p_data, uint32_t length, byte_sink &output) {
   const char *name = step.name;
   if (std::strcmp(name, "ASCII85Decode") == 0 || std::strcmp(name, "A85") == 0)
     return ascii85_decode(p_data, length, output);
@@ -191,9 +191,9 @@ int32_t apply_filter(source_document &document, const filter_step &step, const u
                     : lzw_decode(p_data, length, static_cast<int32_t>(early_change), output);
   }
   byte_sink decoded("predicted_data");
-  const int32_t is_decoded = is_flate ? flate_decode(p_data, length, decoded)
-                                      : lzw_decode(p_data, length, static_cast<int32_t>(early_change),
-                                                   decoded);
+  const int32_t is_decoded =
+      is_flate ? flate_decode(p_data, length, decoded)
+               : lzw_decode(p_data, length, static_cast<int32_t>(early_change), decoded);
   return is_decoded && undo_predictor(predictor, decoded.data(), decoded.used(), output);
 }
 

@@ -60,14 +60,14 @@ struct conversion_counts {
 };
 
 struct source_document {
-  buffer_information file_buffer;  // every byte of the input
+  buffer_information file_buffer;   // every byte of the input
   buffer_information entry_buffer;  // object_entry records, by object number
   uint32_t number_of_entries;
-  buffer_information trailer_buffer;  // the newest trailer dictionary, "<<" to ">>"
+  buffer_information trailer_buffer;        // the newest trailer dictionary, "<<" to ">>"
   buffer_information object_stream_buffer;  // object_stream_record records
   uint32_t number_of_object_streams;
-  int32_t is_repaired;     // the objects were found by scanning the file
-  int32_t is_linearized;   // a linearization dictionary or the textual check
+  int32_t is_repaired;                   // the objects were found by scanning the file
+  int32_t is_linearized;                 // a linearization dictionary or the textual check
   uint32_t linearization_object_number;  // 0 when there is none
   uint32_t hint_stream_offset;           // offset of the primary hint stream, 0 when none
   conversion_counts counts;

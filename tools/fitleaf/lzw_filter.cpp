@@ -78,7 +78,8 @@ int32_t lzw_decode(const unsigned char *p_data, uint32_t length, int32_t early_c
     const auto previous = static_cast<uint32_t>(previous_code);
     if (next_code < table_size) {
       // A code not yet in the table is the previous string and its own first byte.
-      const unsigned char first = code == next_code ? table.first_byte[previous] : table.first_byte[code];
+      const unsigned char first =
+          code == next_code ? table.first_byte[previous] : table.first_byte[code];
       table.prefix[next_code] = static_cast<uint16_t>(previous);
       table.last_byte[next_code] = first;
       table.first_byte[next_code] = table.first_byte[previous];

@@ -87,8 +87,8 @@ int32_t locate_stream_data(source_document &document, uint32_t object_number, ui
   return 1;
 }
 
-int32_t locate_in_file(source_document &document, uint32_t object_number,
-                       const object_entry &entry, object_location *p_location, uint32_t depth) {
+int32_t locate_in_file(source_document &document, uint32_t object_number, const object_entry &entry,
+                       object_location *p_location, uint32_t depth) {
   const buffer_information &file = document.file_buffer;
   const unsigned char *p_end = file.p_data + file.size;
   uint32_t number = 0;
@@ -185,7 +185,8 @@ int32_t locate_definition(source_document &document, uint32_t offset, uint32_t *
 int32_t resolve_entity(source_document &document, entity_information &entity) {
   for (uint32_t level = 0; level < most_reference_levels; ++level) {
     if (entity.entity_type_code != entity_type_indirect_object_reference) return 1;
-    const uint32_t number = entity.type_specific_entity_info.indirect_object_reference.object_number;
+    const uint32_t number =
+        entity.type_specific_entity_info.indirect_object_reference.object_number;
     free_entity_information(&entity);
     entity.is_initialized = 0;
     if (!is_object_in_use(document, number)) {

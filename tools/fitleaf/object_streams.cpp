@@ -72,7 +72,8 @@ int32_t prepare_object_stream_records(source_document &document) {
   name_buffer(marks, "object_stream_marks");
   if (allocate_buffer(&marks, document.number_of_entries + 1) == 0) return 0;
   buffer_release_guard marks_guard(marks);
-  for (uint32_t number = 0; number <= document.number_of_entries; ++number) marks.p_data[number] = 0;
+  for (uint32_t number = 0; number <= document.number_of_entries; ++number)
+    marks.p_data[number] = 0;
   uint32_t count = 0;
   for (uint32_t number = 0; number < document.number_of_entries; ++number) {
     const object_entry &entry = entries_of(document)[number];

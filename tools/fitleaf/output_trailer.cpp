@@ -29,7 +29,8 @@ int32_t octal_value(const unsigned char *&p, const unsigned char *p_end) {
 }
 
 // The bytes of a literal string "(...)", its escapes undone, as "<hex>".
-int32_t literal_to_hexadecimal(const buffer_information &literal, buffer_information *p_hexadecimal) {
+int32_t literal_to_hexadecimal(const buffer_information &literal,
+                               buffer_information *p_hexadecimal) {
   if (copy_data_to_buffer(p_hexadecimal, 0, "<", 1) == 0) return 0;
   const unsigned char *p = literal.p_data + 1;
   const unsigned char *p_end = literal.p_data + literal.size - 1;
@@ -42,16 +43,29 @@ int32_t literal_to_hexadecimal(const buffer_information &literal, buffer_informa
       } else {
         ++p;
         switch (escaped) {
-          case 'n': byte = '\n'; break;
-          case 'r': byte = '\r'; break;
-          case 't': byte = '\t'; break;
-          case 'b': byte = '\b'; break;
-          case 'f': byte = '\f'; break;
+          case 'n':
+            byte = '\n';
+            break;
+          case 'r':
+            byte = '\r';
+            break;
+          case 't':
+            byte = '\t';
+            break;
+          case 'b':
+            byte = '\b';
+            break;
+          case 'f':
+            byte = '\f';
+            break;
           case '\r':
             if (p < p_end && *p == '\n') ++p;
             continue;
-          case '\n': continue;
-          default: byte = escaped; break;
+          case '\n':
+            continue;
+          default:
+            byte = escaped;
+            break;
         }
       }
     }
@@ -64,9 +78,9 @@ int32_t literal_to_hexadecimal(const buffer_information &literal, buffer_informa
 
 int32_t copy_identifier(const entity_information &element, buffer_information *p_destination) {
   if (element.entity_type_code == entity_type_hexadecimal_string) {
-    return copy_buffer_to_buffer(
-        p_destination, &element.type_specific_entity_info.hexadecimal_string_information
-                            .hexadecimal_string_buffer);
+    return copy_buffer_to_buffer(p_destination,
+                                 &element.type_specific_entity_info.hexadecimal_string_information
+                                      .hexadecimal_string_buffer);
   }
   return literal_to_hexadecimal(
       element.type_specific_entity_info.literal_string_information.literal_string_buffer,
@@ -92,7 +106,8 @@ int32_t fill_identifiers(source_document &document, trailer_dictionary_informati
   }
   const auto *p_elements =
       reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
-  if (elements.entity_count != 2 || !is_string(p_elements[0]) || !is_string(p_elements[1])) return 1;
+  if (elements.entity_count != 2 || !is_string(p_elements[0]) || !is_string(p_elements[1]))
+    return 1;
   file_id_strings_information &strings = trailer.file_id_strings_information;
   if (copy_identifier(p_elements[0], &strings.permanent_id_string_buffer) == 0 ||
       copy_identifier(p_elements[1], &strings.updated_id_string_buffer) == 0) {
@@ -121,7 +136,8 @@ int32_t fill_output_trailer(source_document &document, const conversion_plan &pl
   entity_release_guard info_guard(info);
   if (get_dictionary_entry_value(&document.trailer_buffer, "Info", &info) == 0) return 0;
   if (info.entity_type_code == entity_type_indirect_object_reference &&
-      is_object_in_use(document, info.type_specific_entity_info.indirect_object_reference.object_number)) {
+      is_object_in_use(document,
+                       info.type_specific_entity_info.indirect_object_reference.object_number)) {
     trailer.is_info_entry_present = 1;
     trailer.info_object_reference = info.type_specific_entity_info.indirect_object_reference;
   }

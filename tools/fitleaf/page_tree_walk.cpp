@@ -1,8 +1,9 @@
 // The page tree, walked from the catalog depth first: one page record per
 // page in page order, with the content streams its Contents names (a
 // reference to a stream, an array of them, or a reference to such an array).
-#include "conversion_plan.h"
 #include "page_tree_walk.h"
+
+#include "conversion_plan.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
@@ -157,7 +158,8 @@ int32_t walk_node(walk_state &state, uint32_t object_number, uint32_t level) {
           "ERROR - object in Kids array is not an indirect object reference in walk_node.\n");
       return 0;
     }
-    const uint32_t kid = p_elements[index].type_specific_entity_info.indirect_object_reference.object_number;
+    const uint32_t kid =
+        p_elements[index].type_specific_entity_info.indirect_object_reference.object_number;
     if (!is_object_in_use(state.document, kid)) continue;
     if (walk_node(state, kid, level + 1) == 0) return 0;
   }
@@ -170,7 +172,8 @@ int32_t find_page_tree_root(source_document &document, uint32_t *p_root) {
   entity_release_guard root_guard(root);
   if (get_dictionary_entry_value(&document.trailer_buffer, "Root", &root) == 0) return 0;
   if (root.entity_type_code != entity_type_indirect_object_reference ||
-      !is_object_in_use(document, root.type_specific_entity_info.indirect_object_reference.object_number)) {
+      !is_object_in_use(document,
+                        root.type_specific_entity_info.indirect_object_reference.object_number)) {
     print_output("ERROR - The trailer names no catalog in find_page_tree_root.\n");
     return 0;
   }
@@ -181,8 +184,9 @@ int32_t find_page_tree_root(source_document &document, uint32_t *p_root) {
   }
   entity_information pages{0, "pages_entry_value", 0, {}};
   entity_release_guard pages_guard(pages);
-  if (get_dictionary_entry_value(&root.type_specific_entity_info.dictionary_information.dictionary_buffer,
-                                 "Pages", &pages) == 0) {
+  if (get_dictionary_entry_value(
+          &root.type_specific_entity_info.dictionary_information.dictionary_buffer, "Pages",
+          &pages) == 0) {
     return 0;
   }
   if (pages.entity_type_code != entity_type_indirect_object_reference) {

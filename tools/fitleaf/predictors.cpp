@@ -50,7 +50,8 @@ int32_t undo_predictor(const predictor_parameters &parameters, const unsigned ch
       const uint32_t count = length - start < row_length ? length - start : row_length;
       for (uint32_t index = 0; index < count; ++index) {
         p_row[index] = static_cast<unsigned char>(
-            p_data[start + index] + (index >= parameters.colors ? p_row[index - parameters.colors] : 0));
+            p_data[start + index] +
+            (index >= parameters.colors ? p_row[index - parameters.colors] : 0));
       }
       if (output.append(p_row, count) == 0) return 0;
     }
@@ -62,19 +63,28 @@ int32_t undo_predictor(const predictor_parameters &parameters, const unsigned ch
   }
   for (uint32_t start = 0; start < length; start += row_length + 1) {
     const uint32_t type = p_data[start];
-    const uint32_t count =
-        length - start - 1 < row_length ? length - start - 1 : row_length;
+    const uint32_t count = length - start - 1 < row_length ? length - start - 1 : row_length;
     for (uint32_t index = 0; index < count; ++index) {
       const unsigned char byte = p_data[start + 1 + index];
       const unsigned char left = index >= pixel_length ? p_row[index - pixel_length] : 0;
       const unsigned char up = p_previous[index];
       const unsigned char up_left = index >= pixel_length ? p_previous[index - pixel_length] : 0;
       switch (type) {
-        case 0: p_row[index] = byte; break;
-        case 1: p_row[index] = static_cast<unsigned char>(byte + left); break;
-        case 2: p_row[index] = static_cast<unsigned char>(byte + up); break;
-        case 3: p_row[index] = static_cast<unsigned char>(byte + (left + up) / 2); break;
-        case 4: p_row[index] = static_cast<unsigned char>(byte + paeth(left, up, up_left)); break;
+        case 0:
+          p_row[index] = byte;
+          break;
+        case 1:
+          p_row[index] = static_cast<unsigned char>(byte + left);
+          break;
+        case 2:
+          p_row[index] = static_cast<unsigned char>(byte + up);
+          break;
+        case 3:
+          p_row[index] = static_cast<unsigned char>(byte + (left + up) / 2);
+          break;
+        case 4:
+          p_row[index] = static_cast<unsigned char>(byte + paeth(left, up, up_left));
+          break;
         default:
           print_output("ERROR - PNG row filter type [%u] is not known in undo_predictor.\n", type);
           return 0;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion_plan.h"
 #include "content_building.h"
+#include "conversion_plan.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
@@ -55,7 +55,8 @@ int32_t write_header_lines(output_cursor &output, const buffer_information &file
     ++length;
   }
   if (length < 5 || std::memcmp(file.p_data, "%PDF-", 5) != 0) {
-    print_output("ERROR - The input file does not begin with a PDF header line in write_header_lines.\n");
+    print_output(
+        "ERROR - The input file does not begin with a PDF header line in write_header_lines.\n");
     return 0;
   }
   return write_bytes(output, file.p_data, length) && write_text(output, "\n") &&
@@ -71,8 +72,7 @@ int32_t write_copied_object(source_document &document, output_cursor &output, ui
   }
   const auto value_length = static_cast<uint32_t>(location.p_value_end - location.p_value);
   if (!location.is_stream) {
-    return write_bytes(output, location.p_value, value_length) &&
-           write_text(output, "\nendobj\n");
+    return write_bytes(output, location.p_value, value_length) && write_text(output, "\nendobj\n");
   }
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "copied_stream_dictionary");
@@ -110,7 +110,8 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
   buffer_information new_dictionary;
   name_buffer(new_dictionary, "new_page_dictionary");
   buffer_release_guard new_dictionary_guard(new_dictionary);
-  const int32_t is_set = set_dictionary_entry_value(&dictionary, "Contents", &reference, &new_dictionary);
+  const int32_t is_set =
+      set_dictionary_entry_value(&dictionary, "Contents", &reference, &new_dictionary);
   free_entity_information(&reference);
   return is_set && write_object_header(output, number, location.generation) &&
          write_bytes(output, new_dictionary.p_data, new_dictionary.size) &&
@@ -144,7 +145,8 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
     int32_t is_written = 0;
     uint32_t generation = 0;
     if (object.action == action_page) {
-      is_written = write_page_dictionary(document, output, number, pages_of(plan)[object.page_index]);
+      is_written =
+          write_page_dictionary(document, output, number, pages_of(plan)[object.page_index]);
     } else if (object.action == action_content) {
       page_plan &page = pages_of(plan)[object.page_index];
       generation = page.stream_generation;
@@ -153,9 +155,10 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
       is_written = write_copied_object(document, output, number);
     }
     if (is_written == 0) return 0;
-    if (object.action != action_content) generation = entry_of(document, number)->kind == entry_in_file
-                                                          ? entry_of(document, number)->detail
-                                                          : 0;
+    if (object.action != action_content)
+      generation = entry_of(document, number)->kind == entry_in_file
+                       ? entry_of(document, number)->detail
+                       : 0;
     p_entries[number] = xref_entry_information{xref_entry_in_use, offset, generation};
   }
   return 1;
@@ -192,9 +195,11 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
       reinterpret_cast<xref_subsection_information *>(section.subsection_information_buffer.p_data);
   p_subsection->first_object_number = 0;
   p_subsection->number_of_entries = plan.number_of_objects;
-  name_buffer(p_subsection->entry_information_buffer, "p_output_subsection -> entry_information_buffer");
-  if (allocate_buffer(&p_subsection->entry_information_buffer,
-                      plan.number_of_objects * static_cast<uint32_t>(sizeof(xref_entry_information))) == 0) {
+  name_buffer(p_subsection->entry_information_buffer,
+              "p_output_subsection -> entry_information_buffer");
+  if (allocate_buffer(
+          &p_subsection->entry_information_buffer,
+          plan.number_of_objects * static_cast<uint32_t>(sizeof(xref_entry_information))) == 0) {
     return 0;
   }
   auto *p_entries =
@@ -205,7 +210,8 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
   }
   link_free_entries(p_entries, plan.number_of_objects);
   table.trailer_information.xref_section_offset = static_cast<uint32_t>(output.offset);
-  return fill_output_trailer(document, plan, table.trailer_information.trailer_dictionary_information) &&
+  return fill_output_trailer(document, plan,
+                             table.trailer_information.trailer_dictionary_information) &&
          write_xref_and_trailer_info(output.p_file, &table);
 }
 

@@ -112,7 +112,8 @@ int32_t find_trailer(source_document &document) {
     buffer_information dictionary{};
     if (entry.kind != entry_in_file || !get_object_dictionary(document, entry, &dictionary))
       continue;
-    if (has_type(dictionary, "XRef") && names_catalog(dictionary) && entry.location >= chosen_offset) {
+    if (has_type(dictionary, "XRef") && names_catalog(dictionary) &&
+        entry.location >= chosen_offset) {
       chosen = dictionary;
       chosen_offset = entry.location;
     } else if (catalog_number == 0 && has_type(dictionary, "Catalog")) {

@@ -22,7 +22,9 @@ constexpr bool is_regular_byte(unsigned char byte) {
   return !is_white_space_byte(byte) && !is_delimiter_byte(byte);
 }
 
-constexpr bool is_digit_byte(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+constexpr bool is_digit_byte(unsigned char byte) {
+  return byte >= '0' && byte <= '9';
+}
 
 // Skips white space and comments.
 inline const unsigned char *skip_space(const unsigned char *p, const unsigned char *p_end) {

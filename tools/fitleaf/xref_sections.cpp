@@ -77,8 +77,8 @@ bool read_classic_entries(source_document &document, const unsigned char *p,
 
 // The keys of a classic trailer that the written trailer does not carry.
 uint32_t count_other_trailer_keys(const buffer_information &trailer) {
-  static constexpr const char *kept_keys[] = {"Size", "Root", "Info", "ID", "Prev", "XRefStm",
-                                              "Encrypt"};
+  static constexpr const char *kept_keys[] = {"Size", "Root",    "Info",   "ID",
+                                              "Prev", "XRefStm", "Encrypt"};
   uint32_t count = 0;
   const unsigned char *p_end = trailer.p_data + trailer.size;
   const unsigned char *p = skip_space(trailer.p_data + 2, p_end);

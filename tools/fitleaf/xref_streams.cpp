@@ -26,8 +26,9 @@ class entity_array_release {
 };
 
 // The integers of an array entry, at most `capacity`; *p_count of them.
-int32_t read_integer_array(const buffer_information &dictionary, const char *key, uint32_t *p_values,
-                           uint32_t capacity, uint32_t *p_count, bool *p_is_present) {
+int32_t read_integer_array(const buffer_information &dictionary, const char *key,
+                           uint32_t *p_values, uint32_t capacity, uint32_t *p_count,
+                           bool *p_is_present) {
   *p_count = 0;
   entity_information value{0, "xref_stream_array_entry", 0, {}};
   entity_release_guard value_guard(value);
@@ -44,7 +45,8 @@ int32_t read_integer_array(const buffer_information &dictionary, const char *key
   const auto *p_elements =
       reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
   for (uint32_t index = 0; index < elements.entity_count; ++index) {
-    const number_information &number = p_elements[index].type_specific_entity_info.number_information;
+    const number_information &number =
+        p_elements[index].type_specific_entity_info.number_information;
     if (p_elements[index].entity_type_code != entity_type_number || number.number_type_code != 0 ||
         number.integer_value < 0) {
       return 0;
