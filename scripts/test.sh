@@ -18,7 +18,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # gets installed and packaged, runs the installation and package tests.
 echo "== release build, installation and package tests"
 cmake --preset release
-cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf
+cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf fitleaf
 ctest --preset release -j "$jobs" -L "install|package|exports"
 
 echo "== sanitizer build and the whole test suite"

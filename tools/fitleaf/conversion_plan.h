@@ -26,7 +26,7 @@ struct page_plan {
   int32_t is_shared_copy;
   int32_t is_decoded;  // its data go through filters other than FlateDecode alone
   filter_description description;
-  uint64_t content_size;  // the bytes the page's content inflates to
+  uint64_t content_size;  // the bytes the page's content inflates to (at most 4 GiB)
 };
 
 // What is written under one object number.

@@ -71,10 +71,10 @@ int32_t print_change_lines(const source_document &document, conversion_plan &pla
     const page_plan &page = pages_of(plan)[index];
     if (page.content_size > editable_content_limit) {
       print_output(
-          "WARNING - Page %u: the content stream inflates to %llu bytes, more than the %llu "
+          "WARNING - Page %u: the content stream inflates to %u bytes, more than the %u "
           "bytes the other programs can edit.\n",
-          page.page_number, static_cast<unsigned long long>(page.content_size),
-          static_cast<unsigned long long>(editable_content_limit));
+          page.page_number, static_cast<uint32_t>(page.content_size),
+          static_cast<uint32_t>(editable_content_limit));
     }
   }
   if (plan.is_input_fitting) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filters.h"
+#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
@@ -35,17 +36,6 @@ struct filter_list {
   }
   filter_list(const filter_list &) = delete;
   filter_list &operator=(const filter_list &) = delete;
-};
-
-class entity_array_guard {
- public:
-  explicit entity_array_guard(entity_array_information &array) : array_(array) {}
-  ~entity_array_guard() { free_entity_array_information(&array_); }
-  entity_array_guard(const entity_array_guard &) = delete;
-  entity_array_guard &operator=(const entity_array_guard &) = delete;
-
- private:
-  entity_array_information &array_;
 };
 
 const char *name_text(const entity_information &entity) {
@@ -97,7 +87,7 @@ int32_t read_filter_list(source_document &document, const buffer_information &di
   if (get_resolved_entry(document, dictionary, "Filter", filter) == 0) return 0;
   if (filter.entity_type_code == entity_type_array) {
     entity_array_information names{0, {0, "filter_names", 0, nullptr}};
-    entity_array_guard names_guard(names);
+    entity_array_release names_guard(names);
     if (get_objects_from_array(&filter.type_specific_entity_info.array_information.array_buffer,
                                &names) == 0) {
       return 0;
@@ -120,7 +110,7 @@ int32_t read_filter_list(source_document &document, const buffer_information &di
     return set_parameters(document, list, 0, parameters);
   }
   entity_array_information elements{0, {0, "decode_parms_elements", 0, nullptr}};
-  entity_array_guard elements_guard(elements);
+  entity_array_release elements_guard(elements);
   if (get_objects_from_array(&parameters.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return 0;

@@ -2,23 +2,13 @@
 #include <cstdio>
 
 #include "content_building.h"
+#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
 namespace fitleaf {
 
 namespace {
-
-class entity_array_release {
- public:
-  explicit entity_array_release(entity_array_information &array) : array_(array) {}
-  ~entity_array_release() { free_entity_array_information(&array_); }
-  entity_array_release(const entity_array_release &) = delete;
-  entity_array_release &operator=(const entity_array_release &) = delete;
-
- private:
-  entity_array_information &array_;
-};
 
 int32_t octal_value(const unsigned char *&p, const unsigned char *p_end) {
   int32_t value = 0;

@@ -4,6 +4,7 @@
 #include "page_tree_walk.h"
 
 #include "conversion_plan.h"
+#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
@@ -12,17 +13,6 @@ namespace fitleaf {
 namespace {
 
 constexpr uint32_t most_tree_levels = 64;
-
-class entity_array_release {
- public:
-  explicit entity_array_release(entity_array_information &array) : array_(array) {}
-  ~entity_array_release() { free_entity_array_information(&array_); }
-  entity_array_release(const entity_array_release &) = delete;
-  entity_array_release &operator=(const entity_array_release &) = delete;
-
- private:
-  entity_array_information &array_;
-};
 
 struct walk_state {
   source_document &document;

@@ -5,6 +5,7 @@
 #include "byte_sink.h"
 #include "filters.h"
 #include "fitleaf_document.h"
+#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 
 namespace fitleaf {
@@ -13,17 +14,6 @@ namespace {
 
 constexpr uint32_t most_field_bytes = 8;
 constexpr uint32_t most_index_numbers = 2048;
-
-class entity_array_release {
- public:
-  explicit entity_array_release(entity_array_information &array) : array_(array) {}
-  ~entity_array_release() { free_entity_array_information(&array_); }
-  entity_array_release(const entity_array_release &) = delete;
-  entity_array_release &operator=(const entity_array_release &) = delete;
-
- private:
-  entity_array_information &array_;
-};
 
 // The integers of an array entry, at most `capacity`; *p_count of them.
 int32_t read_integer_array(const buffer_information &dictionary, const char *key,
