@@ -25,8 +25,10 @@ int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t par
   return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length, "FlateDecode");
 }
 
-int32_t decode_parts(source_document &document, conversion_plan &plan, const page_plan &page,
-                     byte_sink &content) {
+}  // namespace
+
+int32_t decode_page_content(source_document &document, conversion_plan &plan, const page_plan &page,
+                            byte_sink &content) {
   for (uint32_t index = 0; index < page.number_of_parts; ++index) {
     const uint32_t part = parts_of(plan)[page.first_part + index];
     object_location location{};
@@ -49,8 +51,6 @@ int32_t decode_parts(source_document &document, conversion_plan &plan, const pag
   return 1;
 }
 
-}  // namespace
-
 int32_t build_page_content_stream(source_document &document, conversion_plan &plan, page_plan &page,
                                   stream_information *p_stream) {
   p_stream->stream_data_length = 0;
@@ -61,7 +61,7 @@ int32_t build_page_content_stream(source_document &document, conversion_plan &pl
     return is_built;
   }
   byte_sink content("page_content_data");
-  if (decode_parts(document, plan, page, content) == 0) return 0;
+  if (decode_page_content(document, plan, page, content) == 0) return 0;
   page.content_size = content.used();
   const buffer_information data = content.view();
   if (compress_data(&data, content.used() == 0 ? 1 : 0, &p_stream->stream_data_buffer) == 0)

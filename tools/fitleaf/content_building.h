@@ -2,9 +2,14 @@
 #ifndef QUIRE_FITLEAF_CONTENT_BUILDING_H
 #define QUIRE_FITLEAF_CONTENT_BUILDING_H
 
+#include "byte_sink.h"
 #include "conversion_plan.h"
 
 namespace fitleaf {
+
+// The page's content: its parts decoded, joined by a line end.
+int32_t decode_page_content(source_document &document, conversion_plan &plan, const page_plan &page,
+                            byte_sink &content);
 
 // The page's new stream (its buffers named, not initialised): the parts
 // decoded and joined by a line end, deflated at level 9 under a dictionary of

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "content_building.h"
 #include "page_tree_walk.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
@@ -226,6 +227,14 @@ int32_t plan_pages(source_document &document, conversion_plan &plan) {
   for (uint32_t number = 0; number <= plan.number_of_objects; ++number) claimed.p_data[number] = 0;
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
     if (plan_page(document, plan, index, claimed) == 0) return 0;
+  }
+  // Every stream to be built is decoded once now, so that bad data are
+  // refused before the output is created.
+  for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
+    page_plan &page = pages_of(plan)[index];
+    if (!page.is_stream_built || (page.is_shared_copy && !page.is_decoded)) continue;
+    byte_sink content("checked_page_content");
+    if (decode_page_content(document, plan, page, content) == 0) return 0;
   }
   // Streams that only arrays named are now inside the joined streams.
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {

@@ -41,12 +41,19 @@ const object_entry *entry_of(const source_document &document, uint32_t object_nu
   return reinterpret_cast<const object_entry *>(document.entry_buffer.p_data) + object_number;
 }
 
+bool is_object_number_allowed(const source_document &document, uint64_t object_number) {
+  // A file cannot name more objects than it has room to describe: each takes
+  // a few bytes at least, even packed into a compressed object stream.
+  const uint64_t room = static_cast<uint64_t>(document.file_buffer.size) * 16 + 65536;
+  return object_number < most_object_numbers && object_number < room;
+}
+
 namespace {
 
 // Makes the table reach `object_number`, new entries unset.
 int32_t grow_table(source_document &document, uint32_t object_number) {
   if (object_number < document.number_of_entries) return 1;
-  if (object_number >= most_object_numbers) {
+  if (!is_object_number_allowed(document, object_number)) {
     print_output("ERROR - Object number [%u] is larger than this program handles in grow_table.\n",
                  object_number);
     return 0;
@@ -54,6 +61,7 @@ int32_t grow_table(source_document &document, uint32_t object_number) {
   uint32_t count = document.number_of_entries < 1024 ? 1024 : document.number_of_entries;
   while (count <= object_number) count *= 2;
   if (count > most_object_numbers) count = most_object_numbers;
+  if (count <= object_number) count = object_number + 1;
   const uint32_t size = count * static_cast<uint32_t>(sizeof(object_entry));
   const int32_t is_ready = document.entry_buffer.is_initialized
                                ? reallocate_buffer(&document.entry_buffer, size)

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "filters.h"
 #include "entity_array_guard.h"
+#include "filters.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 

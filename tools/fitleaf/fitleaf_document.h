@@ -81,6 +81,9 @@ inline object_entry *entries_of(source_document &document) {
   return reinterpret_cast<object_entry *>(document.entry_buffer.p_data);
 }
 
+// Whether an object number is within what the file can hold (and this
+// program handles); readers treat a larger one as a damaged table.
+bool is_object_number_allowed(const source_document &document, uint64_t object_number);
 // The entry of `object_number`, or null when the table does not reach it.
 const object_entry *entry_of(const source_document &document, uint32_t object_number);
 // Sets the entry when no newer section has set it; grows the table. 0 after a

@@ -108,7 +108,8 @@ int32_t enter_members_of_stream(source_document &document, uint32_t stream_numbe
   if (decode_object_stream(document, record) == 0) return 0;
   const auto *p_pairs = reinterpret_cast<const uint32_t *>(record.offsets_buffer.p_data);
   for (uint32_t index = 0; index < record.number_of_objects; ++index) {
-    if (p_pairs[2 * index] == 0 || p_pairs[2 * index] >= most_object_numbers) continue;
+    if (p_pairs[2 * index] == 0 || !is_object_number_allowed(document, p_pairs[2 * index]))
+      continue;
     if (offer_entry(document, p_pairs[2 * index],
                     object_entry{entry_in_object_stream, stream_number, index}) == 0) {
       return 0;

@@ -1,9 +1,9 @@
 // A file whose cross-reference information is damaged is read as common PDF
 // readers read it: every "N G obj" in the file names object N (a later one
-// wins), the last trailer that names a catalog is the trailer (or the last
-// cross-reference stream that does, or failing both a catalog found among the
-// objects), and the objects of the object streams found are entered where no
-// object of the same number stands in the file.
+// wins), the objects of the object streams found are entered where no object
+// of the same number stands in the file, and the last trailer that names a
+// catalog is the trailer (or the last cross-reference stream that does, or
+// failing both a catalog found among the objects).
 #include <cstdio>
 #include <cstring>
 
@@ -42,7 +42,7 @@ int32_t scan_object_headers(source_document &document) {
     uint32_t generation = 0;
     const unsigned char *p_after = nullptr;
     if (p_start == nullptr || !read_object_header(p_start, p_end, number, generation, p_after) ||
-        number == 0 || number >= most_object_numbers) {
+        number == 0 || !is_object_number_allowed(document, number)) {
       continue;
     }
     const object_entry entry{entry_in_file, static_cast<uint32_t>(p_start - file.p_data),
@@ -74,7 +74,9 @@ bool get_object_dictionary(const source_document &document, const object_entry &
   }
   const unsigned char *p_dictionary = skip_space(p_after, p_end);
   const unsigned char *p_dictionary_end = skip_balanced_dictionary(p_dictionary, p_end);
-  if (p_dictionary_end == nullptr) return false;
+  if (p_dictionary_end == nullptr || has_oversized_number(p_dictionary, p_dictionary_end)) {
+    return false;
+  }
   *p_dictionary_view = view_of(p_dictionary, p_dictionary_end, "scanned_dictionary");
   return true;
 }
@@ -88,6 +90,16 @@ bool has_type(const buffer_information &dictionary, const char *type_name) {
   return check_dictionary_type(&dictionary, type_name, &is_of_type) != 0 && is_of_type != 0;
 }
 
+// A member of an object stream that is a dictionary of Type Catalog.
+bool is_catalog_in_object_stream(source_document &document, uint32_t number) {
+  object_location location{};
+  if (locate_object(document, number, &location) == 0 || *location.p_value != '<') return false;
+  const buffer_information dictionary =
+      view_of(location.p_value, location.p_value_end, "scanned_member_dictionary");
+  return !has_oversized_number(location.p_value, location.p_value_end) &&
+         has_type(dictionary, "Catalog");
+}
+
 int32_t find_trailer(source_document &document) {
   const buffer_information &file = document.file_buffer;
   const unsigned char *p_end = file.p_data + file.size;
@@ -97,7 +109,9 @@ int32_t find_trailer(source_document &document) {
        p = find_bytes(p + 7, p_end, "trailer")) {
     const unsigned char *p_dictionary = skip_space(p + 7, p_end);
     const unsigned char *p_dictionary_end = skip_balanced_dictionary(p_dictionary, p_end);
-    if (p_dictionary_end == nullptr) continue;
+    if (p_dictionary_end == nullptr || has_oversized_number(p_dictionary, p_dictionary_end)) {
+      continue;
+    }
     const buffer_information trailer = view_of(p_dictionary, p_dictionary_end, "scanned_trailer");
     if (names_catalog(trailer)) {
       chosen = trailer;
@@ -124,6 +138,12 @@ int32_t find_trailer(source_document &document) {
   if (is_found || chosen.p_data != nullptr) {
     return copy_data_to_buffer(&document.trailer_buffer, 0, chosen.p_data, chosen.size);
   }
+  for (uint32_t number = 1; catalog_number == 0 && number < document.number_of_entries; ++number) {
+    if (entry_of(document, number)->kind == entry_in_object_stream &&
+        is_catalog_in_object_stream(document, number)) {
+      catalog_number = number;
+    }
+  }
   if (catalog_number == 0) {
     print_output("ERROR - No trailer and no catalog found in the damaged file in find_trailer.\n");
     return 0;
@@ -142,8 +162,8 @@ int32_t repair_by_scanning(source_document &document) {
   document.number_of_entries = 0;
   document.counts = conversion_counts{};
   document.is_repaired = 1;
-  return scan_object_headers(document) && find_trailer(document) &&
-         enter_object_stream_members(document);
+  return scan_object_headers(document) && enter_object_stream_members(document) &&
+         prepare_object_stream_records(document) && find_trailer(document);
 }
 
 int32_t enter_object_stream_members(source_document &document) {

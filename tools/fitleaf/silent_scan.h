@@ -91,6 +91,40 @@ inline const unsigned char *find_bytes(const unsigned char *p, const unsigned ch
   return nullptr;
 }
 
+// Whether the text holds a run of digits worth 2,000,000,000 or more, which
+// the library's number reader refuses: a probe treats such a dictionary as
+// damaged instead of letting the reader print its error.
+inline bool has_oversized_number(const unsigned char *p, const unsigned char *p_end) {
+  while (p < p_end) {
+    const unsigned char byte = *p;
+    if (byte == '(' || (byte == '<' && (p + 1 == p_end || p[1] != '<'))) {
+      // Strings hold digits that are no numbers.
+      const unsigned char closing = byte == '(' ? ')' : '>';
+      while (p < p_end && *p != closing) p += *p == '\\' ? 2 : 1;
+      ++p;
+      continue;
+    }
+    if (byte == '/' || byte == '%' || (is_regular_byte(byte) && !is_digit_byte(byte))) {
+      // Names, comments and words: passed whole.
+      ++p;
+      while (p < p_end && is_regular_byte(*p)) ++p;
+      continue;
+    }
+    if (!is_digit_byte(byte)) {
+      ++p;
+      continue;
+    }
+    uint64_t value = 0;
+    while (p < p_end && is_digit_byte(*p)) {
+      value = value * 10 + static_cast<uint64_t>(*p - '0');
+      if (value >= 2000000000u) return true;
+      ++p;
+    }
+    while (p < p_end && is_regular_byte(*p)) ++p;
+  }
+  return false;
+}
+
 // Passes a balanced dictionary, "<<" to ">>", over strings and comments; null
 // when it does not end in the bytes.
 inline const unsigned char *skip_balanced_dictionary(const unsigned char *p,

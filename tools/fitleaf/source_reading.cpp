@@ -42,9 +42,10 @@ int32_t read_source_document(pdf_file_information *p_input_file_information,
         "The cross-reference information of the input file is damaged; the objects have been "
         "found by scanning the file.\n");
     if (repair_by_scanning(document) == 0) return 0;
+  } else if (prepare_object_stream_records(document) == 0) {
+    return 0;
   }
-  return refuse_encrypted_file(p_input_file_information, document) &&
-         prepare_object_stream_records(document);
+  return refuse_encrypted_file(p_input_file_information, document);
 }
 
 }  // namespace fitleaf

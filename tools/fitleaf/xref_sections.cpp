@@ -61,7 +61,7 @@ bool read_classic_entries(source_document &document, const unsigned char *p,
       if (!is_in_use && !match_word(p, p_end, "f")) return false;
       ++p;
       const uint64_t number = static_cast<uint64_t>(first) + step;
-      if (number >= most_object_numbers) return false;
+      if (!is_object_number_allowed(document, number)) return false;
       if (is_in_use != is_in_use_pass) continue;
       const object_entry entry = is_in_use ? object_entry{entry_in_file, offset, generation}
                                            : object_entry{entry_free, offset, generation};
@@ -128,7 +128,9 @@ bool read_classic_section(source_document &document, const unsigned char *p,
   }
   const unsigned char *p_dictionary = skip_space(p_after + 7, p_end);
   const unsigned char *p_dictionary_end = skip_balanced_dictionary(p_dictionary, p_end);
-  if (p_dictionary_end == nullptr) return false;
+  if (p_dictionary_end == nullptr || has_oversized_number(p_dictionary, p_dictionary_end)) {
+    return false;
+  }
   *p_trailer = view_of(p_dictionary, p_dictionary_end, "trailer_dictionary");
   uint32_t size = 0;
   if (is_newest && (subsections != 1 || first_number != 0 ||

@@ -3,9 +3,10 @@
 // absent). A row's first field is its type (1 when W gives it no bytes): 0
 // free, 1 in the file at an offset, 2 in an object stream at an index.
 #include "byte_sink.h"
+#include "entity_array_guard.h"
 #include "filters.h"
 #include "fitleaf_document.h"
-#include "entity_array_guard.h"
+#include "silent_scan.h"
 #include "tool_buffer_guard.h"
 
 namespace fitleaf {
@@ -74,7 +75,7 @@ int32_t offer_rows(source_document &document, const byte_sink &rows, const uint3
         return 0;
       }
       const uint64_t object_number = static_cast<uint64_t>(p_index[pair]) + step;
-      if (object_number >= most_object_numbers) return 0;
+      if (!is_object_number_allowed(document, object_number)) return 0;
       object_entry entry{entry_free, 0, 0};
       if (fields[0] == 1) entry = object_entry{entry_in_file, fields[1], fields[2]};
       if (fields[0] == 2) entry = object_entry{entry_in_object_stream, fields[1], fields[2]};
@@ -95,6 +96,7 @@ int32_t read_xref_stream_entries(source_document &document, uint32_t offset,
   if (locate_definition(document, offset, &object_number, &location) != 1 || !location.is_stream) {
     return 0;
   }
+  if (has_oversized_number(location.p_value, location.p_value_end)) return 0;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "xref_stream_dictionary");
   int32_t is_xref = 0;
