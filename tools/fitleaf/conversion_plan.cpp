@@ -167,6 +167,12 @@ void measure_plain_content(page_plan &page, const object_location &location) {
 int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t page_index,
                   buffer_information &claimed) {
   page_plan &page = pages_of(plan)[page_index];
+  if (page.is_contents_missing) {
+    // Readers draw nothing for such a page; its Contents becomes null.
+    objects_of(plan)[page.page_object_number] = object_plan{action_page, page_index};
+    ++document.counts.missing_contents;
+    return 1;
+  }
   if (page.number_of_parts == 0 && !page.is_contents_array) return 1;
   conversion_counts &counts = document.counts;
   const uint32_t first_part = page.number_of_parts == 0 ? 0 : parts_of(plan)[page.first_part];
@@ -188,7 +194,8 @@ int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t pag
     // The page's own stream: kept, or decoded and deflated in its place.
     claimed.p_data[first_part] = 1;
     page.stream_number = first_part;
-    page.stream_generation = location.generation;
+    const object_entry &stream_entry = *entry_of(document, first_part);
+    page.stream_generation = stream_entry.kind == entry_in_file ? stream_entry.detail : 0;
     if (is_plain) {
       measure_plain_content(page, location);
       return 1;
@@ -260,8 +267,7 @@ int32_t survey_trailer(source_document &document) {
   const bool is_null = info.entity_type_code == entity_type_object_keyword;
   if (!is_null &&
       (info.entity_type_code != entity_type_indirect_object_reference ||
-       !is_object_in_use(document,
-                         info.type_specific_entity_info.indirect_object_reference.object_number))) {
+       !is_reference_in_use(document, info.type_specific_entity_info.indirect_object_reference))) {
     ++document.counts.dropped_trailer_entries;
   }
   entity_information id{0, "id_entry_value", 0, {}};

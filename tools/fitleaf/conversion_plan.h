@@ -24,7 +24,8 @@ struct page_plan {
   int32_t is_reference_changed;  // the page dictionary gets a new Contents
   int32_t is_stream_built;       // the stream is made anew (joined, copied or decoded)
   int32_t is_shared_copy;
-  int32_t is_decoded;  // its data go through filters other than FlateDecode alone
+  int32_t is_decoded;           // its data go through filters other than FlateDecode alone
+  int32_t is_contents_missing;  // Contents names no stream: the page is written without
   filter_description description;
   uint64_t content_size;  // the bytes the page's content inflates to (at most 4 GiB)
 };

@@ -22,6 +22,11 @@ void print_count(uint32_t count, const char *format) {
 int32_t print_page_lines(conversion_plan &plan) {
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
     const page_plan &page = pages_of(plan)[index];
+    if (page.is_contents_missing) {
+      print_output("Page %u: Contents names no content stream; the page is left empty.\n",
+                   page.page_number);
+      continue;
+    }
     if (!page.is_stream_built) continue;
     if (page.is_contents_array) {
       print_output("Page %u: content stream array of %u streams joined into one stream.\n",
@@ -60,6 +65,7 @@ int32_t print_change_lines(const source_document &document, conversion_plan &pla
     print_count(counts.corrected_lengths, "Wrong Length entries corrected: %u.\n");
     print_count(counts.joined_arrays, "Content stream arrays joined: %u.\n");
     print_count(counts.shared_copies, "Shared content streams copied: %u.\n");
+    print_count(counts.missing_contents, "Contents entries naming no stream set to null: %u.\n");
     print_count(counts.decoded_streams, "Content streams decoded and deflated: %u.\n");
     print_count(counts.rewritten_headers, "Object headers given white space: %u.\n");
     print_count(counts.dropped_trailer_entries, "Trailer entries left out: %u.\n");

@@ -95,4 +95,12 @@ bool is_object_in_use(const source_document &document, uint32_t object_number) {
          (p_entry->kind == entry_in_file || p_entry->kind == entry_in_object_stream);
 }
 
+bool is_reference_in_use(const source_document &document,
+                         const indirect_object_reference &reference) {
+  if (!is_object_in_use(document, reference.object_number)) return false;
+  const object_entry &entry = *entry_of(document, reference.object_number);
+  const uint32_t generation = entry.kind == entry_in_file ? entry.detail : 0;
+  return generation == reference.generation_number;
+}
+
 }  // namespace fitleaf

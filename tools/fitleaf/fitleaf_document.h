@@ -57,6 +57,7 @@ struct conversion_counts {
   uint32_t dropped_trailer_entries;
   uint32_t rewritten_tables;
   uint32_t rewritten_identifiers;
+  uint32_t missing_contents;
 };
 
 struct source_document {
@@ -121,6 +122,10 @@ struct object_location {
 
 // 1 when the table names an object in use for the number.
 bool is_object_in_use(const source_document &document, uint32_t object_number);
+// Whether the reference names an object in use of its generation, as the
+// other programs require (objects from object streams have generation 0).
+bool is_reference_in_use(const source_document &document,
+                         const indirect_object_reference &reference);
 // Finds the object and its extent (for a stream, its data). 0 after a message.
 int32_t locate_object(source_document &document, uint32_t object_number,
                       object_location *p_location);

@@ -126,8 +126,7 @@ int32_t fill_output_trailer(source_document &document, const conversion_plan &pl
   entity_release_guard info_guard(info);
   if (get_dictionary_entry_value(&document.trailer_buffer, "Info", &info) == 0) return 0;
   if (info.entity_type_code == entity_type_indirect_object_reference &&
-      is_object_in_use(document,
-                       info.type_specific_entity_info.indirect_object_reference.object_number)) {
+      is_reference_in_use(document, info.type_specific_entity_info.indirect_object_reference)) {
     trailer.is_info_entry_present = 1;
     trailer.info_object_reference = info.type_specific_entity_info.indirect_object_reference;
   }

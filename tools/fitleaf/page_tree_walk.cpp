@@ -44,7 +44,10 @@ int32_t add_part(walk_state &state, const entity_information &element, uint32_t 
   }
   const uint32_t number = element.type_specific_entity_info.indirect_object_reference.object_number;
   // A part that is not in the file draws nothing, as readers take it.
-  if (!is_object_in_use(state.document, number)) return 1;
+  if (!is_reference_in_use(state.document,
+                           element.type_specific_entity_info.indirect_object_reference)) {
+    return 1;
+  }
   if (grow_for_one_more<uint32_t>(state.plan.part_buffer, state.plan.number_of_parts,
                                   state.part_capacity) == 0) {
     return 0;
@@ -90,7 +93,10 @@ int32_t add_page(walk_state &state, uint32_t object_number, const buffer_informa
     const uint32_t number =
         contents.type_specific_entity_info.indirect_object_reference.object_number;
     object_location location{};
-    if (is_object_in_use(state.document, number)) {
+    if (!is_reference_in_use(state.document,
+                             contents.type_specific_entity_info.indirect_object_reference)) {
+      page.is_contents_missing = 1;
+    } else {
       if (locate_object(state.document, number, &location) == 0) return 0;
       if (*location.p_value == '[') {
         // A reference to an array of streams.
@@ -99,10 +105,15 @@ int32_t add_page(walk_state &state, uint32_t object_number, const buffer_informa
             add_array_parts(state, contents, page.page_number) == 0) {
           return 0;
         }
+      } else if (!location.is_stream) {
+        page.is_contents_missing = 1;
       } else if (add_part(state, contents, page.page_number) == 0) {
         return 0;
       }
     }
+  } else if (!(contents.entity_type_code == entity_type_object_keyword &&
+               contents.type_specific_entity_info.keyword_index == pdf_keyword_null)) {
+    page.is_contents_missing = 1;
   }
   pages_of(state.plan)[state.plan.number_of_pages - 1].number_of_parts =
       state.plan.number_of_parts - pages_of(state.plan)[state.plan.number_of_pages - 1].first_part;
@@ -126,13 +137,23 @@ int32_t walk_node(walk_state &state, uint32_t object_number, uint32_t level) {
   }
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "page_tree_dictionary");
+  // The other programs read Type and Kids as direct values.
   entity_information kids{0, "kids_entry_value", 0, {}};
   entity_release_guard kids_guard(kids);
-  if (get_resolved_entry(state.document, dictionary, "Kids", kids) == 0) return 0;
+  if (get_dictionary_entry_value(&dictionary, "Kids", &kids) == 0) return 0;
   int32_t is_page = 0;
-  if (check_dictionary_type(&dictionary, "Page", &is_page) == 0) return 0;
-  if (is_page || kids.entity_type_code != entity_type_array) {
-    return add_page(state, object_number, dictionary);
+  int32_t is_node = 0;
+  if (check_dictionary_type(&dictionary, "Page", &is_page) == 0 ||
+      check_dictionary_type(&dictionary, "Pages", &is_node) == 0) {
+    return 0;
+  }
+  if (is_page) return add_page(state, object_number, dictionary);
+  if (!is_node || kids.entity_type_code != entity_type_array) {
+    print_output(
+        "ERROR - Page tree object [%u] is neither a page nor a page tree node with a Kids array "
+        "in walk_node.\n",
+        object_number);
+    return 0;
   }
   entity_array_information elements{0, {0, "kids_elements", 0, nullptr}};
   entity_array_release elements_guard(elements);
@@ -150,7 +171,14 @@ int32_t walk_node(walk_state &state, uint32_t object_number, uint32_t level) {
     }
     const uint32_t kid =
         p_elements[index].type_specific_entity_info.indirect_object_reference.object_number;
-    if (!is_object_in_use(state.document, kid)) continue;
+    if (!is_reference_in_use(
+            state.document,
+            p_elements[index].type_specific_entity_info.indirect_object_reference)) {
+      print_output(
+          "ERROR - The page tree names object [%u], which is not in the file, in walk_node.\n",
+          kid);
+      return 0;
+    }
     if (walk_node(state, kid, level + 1) == 0) return 0;
   }
   return 1;
@@ -162,8 +190,7 @@ int32_t find_page_tree_root(source_document &document, uint32_t *p_root) {
   entity_release_guard root_guard(root);
   if (get_dictionary_entry_value(&document.trailer_buffer, "Root", &root) == 0) return 0;
   if (root.entity_type_code != entity_type_indirect_object_reference ||
-      !is_object_in_use(document,
-                        root.type_specific_entity_info.indirect_object_reference.object_number)) {
+      !is_reference_in_use(document, root.type_specific_entity_info.indirect_object_reference)) {
     print_output("ERROR - The trailer names no catalog in find_page_tree_root.\n");
     return 0;
   }
@@ -172,14 +199,19 @@ int32_t find_page_tree_root(source_document &document, uint32_t *p_root) {
     print_output("ERROR - Catalog object is not a dictionary in find_page_tree_root.\n");
     return 0;
   }
-  entity_information pages{0, "pages_entry_value", 0, {}};
-  entity_release_guard pages_guard(pages);
-  if (get_dictionary_entry_value(
-          &root.type_specific_entity_info.dictionary_information.dictionary_buffer, "Pages",
-          &pages) == 0) {
+  const buffer_information &catalog =
+      root.type_specific_entity_info.dictionary_information.dictionary_buffer;
+  int32_t is_catalog = 0;
+  if (check_dictionary_type(&catalog, "Catalog", &is_catalog) == 0) return 0;
+  if (!is_catalog) {
+    print_output("ERROR - catalog dictionary is of incorrect type in find_page_tree_root.\n");
     return 0;
   }
-  if (pages.entity_type_code != entity_type_indirect_object_reference) {
+  entity_information pages{0, "pages_entry_value", 0, {}};
+  entity_release_guard pages_guard(pages);
+  if (get_dictionary_entry_value(&catalog, "Pages", &pages) == 0) return 0;
+  if (pages.entity_type_code != entity_type_indirect_object_reference ||
+      !is_reference_in_use(document, pages.type_specific_entity_info.indirect_object_reference)) {
     print_output(
         "ERROR - Pages entry of catalog dictionary is not an indirect object reference in "
         "find_page_tree_root.\n");
@@ -200,7 +232,26 @@ int32_t walk_page_tree(source_document &document, conversion_plan &plan) {
   buffer_release_guard visited_guard(visited);
   for (uint32_t index = 0; index <= document.number_of_entries; ++index) visited.p_data[index] = 0;
   walk_state state{document, plan, visited, 0, 0};
-  return walk_node(state, root, 0);
+  if (walk_node(state, root, 0) == 0) return 0;
+  // The other programs check the root's Count, a direct value, against the pages.
+  object_location location{};
+  if (locate_object(document, root, &location) == 0) return 0;
+  const buffer_information dictionary =
+      view_of(location.p_value, location.p_value_end, "root_node");
+  entity_information count{0, "count_entry_value", 0, {}};
+  entity_release_guard count_guard(count);
+  if (get_dictionary_entry_value(&dictionary, "Count", &count) == 0) return 0;
+  const number_information &number = count.type_specific_entity_info.number_information;
+  if (count.entity_type_code != entity_type_number || number.number_type_code != 0 ||
+      number.integer_value < 0 ||
+      static_cast<uint32_t>(number.integer_value) != plan.number_of_pages) {
+    print_output(
+        "ERROR - The Count of the page tree root is not the number of pages [%u] in "
+        "walk_page_tree.\n",
+        plan.number_of_pages);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace fitleaf

@@ -42,6 +42,13 @@ int32_t write_text(output_cursor &output, const char *text) {
   return write_bytes(output, text, static_cast<uint32_t>(std::strlen(text)));
 }
 
+// The generation the table gives an object (0 in an object stream): the one
+// its references name, written in its header and its entry alike.
+uint32_t table_generation(const source_document &document, uint32_t number) {
+  const object_entry &entry = *entry_of(document, number);
+  return entry.kind == entry_in_file ? entry.detail : 0;
+}
+
 int32_t write_object_header(output_cursor &output, uint32_t number, uint32_t generation) {
   char header[32];
   std::snprintf(header, sizeof header, "%u %u obj\n", number, generation);
@@ -67,7 +74,7 @@ int32_t write_header_lines(output_cursor &output, const buffer_information &file
 int32_t write_copied_object(source_document &document, output_cursor &output, uint32_t number) {
   object_location location{};
   if (locate_object(document, number, &location) == 0 ||
-      write_object_header(output, number, location.generation) == 0) {
+      write_object_header(output, number, table_generation(document, number)) == 0) {
     return 0;
   }
   const auto value_length = static_cast<uint32_t>(location.p_value_end - location.p_value);
@@ -103,17 +110,21 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "page_dictionary");
   entity_information reference{0, "contents_reference", 0, {}};
-  if (initialize_entity_information(&reference, entity_type_indirect_object_reference) == 0)
-    return 0;
-  reference.type_specific_entity_info.indirect_object_reference =
-      indirect_object_reference{page.stream_number, page.stream_generation};
+  if (page.is_contents_missing) {
+    if (init_object_keyword_entity_info(&reference, pdf_keyword_null) == 0) return 0;
+  } else {
+    if (initialize_entity_information(&reference, entity_type_indirect_object_reference) == 0)
+      return 0;
+    reference.type_specific_entity_info.indirect_object_reference =
+        indirect_object_reference{page.stream_number, page.stream_generation};
+  }
   buffer_information new_dictionary;
   name_buffer(new_dictionary, "new_page_dictionary");
   buffer_release_guard new_dictionary_guard(new_dictionary);
   const int32_t is_set =
       set_dictionary_entry_value(&dictionary, "Contents", &reference, &new_dictionary);
   free_entity_information(&reference);
-  return is_set && write_object_header(output, number, location.generation) &&
+  return is_set && write_object_header(output, number, table_generation(document, number)) &&
          write_bytes(output, new_dictionary.p_data, new_dictionary.size) &&
          write_text(output, "\nendobj\n");
 }
@@ -155,10 +166,7 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
       is_written = write_copied_object(document, output, number);
     }
     if (is_written == 0) return 0;
-    if (object.action != action_content)
-      generation = entry_of(document, number)->kind == entry_in_file
-                       ? entry_of(document, number)->detail
-                       : 0;
+    if (object.action != action_content) generation = table_generation(document, number);
     p_entries[number] = xref_entry_information{xref_entry_in_use, offset, generation};
   }
   return 1;
