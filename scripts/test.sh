@@ -30,7 +30,7 @@ echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
 cmake --build build/inject -j "$jobs" --target test_injection test_foundation test_write \
-  putleaf seekswap thinrule takeleaf
+  putleaf seekswap thinrule takeleaf fitleaf
 ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|foundation|write"
 
 echo "== thread sanitizer: the look-ahead workers"

@@ -35,12 +35,11 @@ namespace {
 
 constexpr uint32_t startxref_profile_length = 128;
 
-bool is_name_entry(const buffer_information &dictionary, const char *key, const char *name) {
+// 1 when the dictionary's Type is the name, 0 when not, -1 after a message.
+int32_t is_of_type(const buffer_information &dictionary, const char *name) {
   int32_t is_of_type = 0;
-  if (std::strcmp(key, "Type") == 0) {
-    return check_dictionary_type(&dictionary, name, &is_of_type) != 0 && is_of_type != 0;
-  }
-  return false;
+  if (check_dictionary_type(&dictionary, name, &is_of_type) == 0) return -1;
+  return is_of_type != 0 ? 1 : 0;
 }
 
 // The first object of the file, when its dictionary begins with Linearized:
@@ -111,11 +110,14 @@ int32_t survey_object(source_document &document, conversion_plan &plan, uint32_t
   if (location.is_stream) {
     const buffer_information dictionary =
         view_of(location.p_value, location.p_value_end, "surveyed_dictionary");
-    if (is_name_entry(dictionary, "Type", "XRef")) {
+    const int32_t is_xref = is_of_type(dictionary, "XRef");
+    const int32_t is_object_stream = is_xref == 0 ? is_of_type(dictionary, "ObjStm") : 0;
+    if (is_xref < 0 || is_object_stream < 0) return 0;
+    if (is_xref) {
       object.action = action_drop;
       return 1;
     }
-    if (is_name_entry(dictionary, "Type", "ObjStm")) {
+    if (is_object_stream) {
       ++counts.object_streams;
       object.action = action_drop;
       return 1;

@@ -150,11 +150,20 @@ int32_t get_resolved_entry(source_document &document, const buffer_information &
 // when they are damaged and the file must be scanned; -1 after a message for
 // a fault that a scan cannot mend.
 int32_t read_cross_reference_sections(source_document &document);
+// What a reading step found: the structure it looked for, a damaged one
+// (silently: the file is then scanned), or a fault that a scan cannot mend
+// (a failed allocation, after its message).
+enum read_result : int32_t { read_failed = -1, read_damaged = 0, read_done = 1 };
+
 // The entries of the cross-reference stream whose "N G obj" stands at
 // `offset`, offered to the table; its dictionary is set in *p_dictionary (a
-// view into the file). 1, or 0 when it is damaged.
-int32_t read_xref_stream_entries(source_document &document, uint32_t offset,
-                                 buffer_information *p_dictionary);
+// view into the file).
+read_result read_xref_stream_entries(source_document &document, uint32_t offset,
+                                     buffer_information *p_dictionary);
+// An unsigned integer entry of a dictionary: read_damaged when it is absent
+// or no such number.
+read_result read_unsigned_entry(const buffer_information &dictionary, const char *key,
+                                uint32_t *p_value);
 // Finds every "N G obj" in the file and the newest trailer. 0 after a message.
 int32_t repair_by_scanning(source_document &document);
 // Enters the objects of every object stream found by the scan, where no

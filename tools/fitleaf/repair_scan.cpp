@@ -52,12 +52,13 @@ int32_t scan_object_headers(source_document &document) {
   return 1;
 }
 
-bool names_catalog(const buffer_information &dictionary) {
+// read_done when the dictionary's Root is a reference, read_damaged when not.
+read_result names_catalog(const buffer_information &dictionary) {
   entity_information root{0, "root_entry_value", 0, {}};
-  if (get_dictionary_entry_value(&dictionary, "Root", &root) == 0) return false;
+  if (get_dictionary_entry_value(&dictionary, "Root", &root) == 0) return read_failed;
   const bool is_reference = root.entity_type_code == entity_type_indirect_object_reference;
   free_entity_information(&root);
-  return is_reference;
+  return is_reference ? read_done : read_damaged;
 }
 
 // The dictionary of the in-file object, when it is one whose text is
@@ -81,23 +82,26 @@ bool get_object_dictionary(const source_document &document, const object_entry &
   return true;
 }
 
-bool has_type(const buffer_information &dictionary, const char *type_name) {
+// read_done when the dictionary's Type is the name, read_damaged when not.
+read_result has_type(const buffer_information &dictionary, const char *type_name) {
   char pattern[32];
   std::snprintf(pattern, sizeof pattern, "/%s", type_name);
   if (find_bytes(dictionary.p_data, dictionary.p_data + dictionary.size, pattern) == nullptr)
-    return false;
+    return read_damaged;
   int32_t is_of_type = 0;
-  return check_dictionary_type(&dictionary, type_name, &is_of_type) != 0 && is_of_type != 0;
+  if (check_dictionary_type(&dictionary, type_name, &is_of_type) == 0) return read_failed;
+  return is_of_type != 0 ? read_done : read_damaged;
 }
 
 // A member of an object stream that is a dictionary of Type Catalog.
-bool is_catalog_in_object_stream(source_document &document, uint32_t number) {
+read_result is_catalog_in_object_stream(source_document &document, uint32_t number) {
   object_location location{};
-  if (locate_object(document, number, &location) == 0 || *location.p_value != '<') return false;
+  if (locate_object(document, number, &location) == 0) return read_failed;
+  if (*location.p_value != '<' || has_oversized_number(location.p_value, location.p_value_end))
+    return read_damaged;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "scanned_member_dictionary");
-  return !has_oversized_number(location.p_value, location.p_value_end) &&
-         has_type(dictionary, "Catalog");
+  return has_type(dictionary, "Catalog");
 }
 
 int32_t find_trailer(source_document &document) {
@@ -113,7 +117,9 @@ int32_t find_trailer(source_document &document) {
       continue;
     }
     const buffer_information trailer = view_of(p_dictionary, p_dictionary_end, "scanned_trailer");
-    if (names_catalog(trailer)) {
+    const read_result result = names_catalog(trailer);
+    if (result == read_failed) return 0;
+    if (result == read_done) {
       chosen = trailer;
       is_found = true;
     }
@@ -126,11 +132,14 @@ int32_t find_trailer(source_document &document) {
     buffer_information dictionary{};
     if (entry.kind != entry_in_file || !get_object_dictionary(document, entry, &dictionary))
       continue;
-    if (has_type(dictionary, "XRef") && names_catalog(dictionary) &&
-        entry.location >= chosen_offset) {
+    const read_result is_xref = has_type(dictionary, "XRef");
+    const read_result is_catalog = has_type(dictionary, "Catalog");
+    const read_result has_root = is_xref == read_done ? names_catalog(dictionary) : read_damaged;
+    if (is_xref == read_failed || is_catalog == read_failed || has_root == read_failed) return 0;
+    if (has_root == read_done && entry.location >= chosen_offset) {
       chosen = dictionary;
       chosen_offset = entry.location;
-    } else if (catalog_number == 0 && has_type(dictionary, "Catalog")) {
+    } else if (catalog_number == 0 && is_catalog == read_done) {
       catalog_number = number;
       catalog_generation = entry.detail;
     }
@@ -139,10 +148,10 @@ int32_t find_trailer(source_document &document) {
     return copy_data_to_buffer(&document.trailer_buffer, 0, chosen.p_data, chosen.size);
   }
   for (uint32_t number = 1; catalog_number == 0 && number < document.number_of_entries; ++number) {
-    if (entry_of(document, number)->kind == entry_in_object_stream &&
-        is_catalog_in_object_stream(document, number)) {
-      catalog_number = number;
-    }
+    if (entry_of(document, number)->kind != entry_in_object_stream) continue;
+    const read_result result = is_catalog_in_object_stream(document, number);
+    if (result == read_failed) return 0;
+    if (result == read_done) catalog_number = number;
   }
   if (catalog_number == 0) {
     print_output("ERROR - No trailer and no catalog found in the damaged file in find_trailer.\n");
@@ -171,10 +180,12 @@ int32_t enter_object_stream_members(source_document &document) {
   for (uint32_t number = 1; number < count; ++number) {
     const object_entry entry = *entry_of(document, number);
     buffer_information dictionary{};
-    if (entry.kind != entry_in_file || !get_object_dictionary(document, entry, &dictionary) ||
-        !has_type(dictionary, "ObjStm")) {
+    if (entry.kind != entry_in_file || !get_object_dictionary(document, entry, &dictionary)) {
       continue;
     }
+    const read_result is_object_stream = has_type(dictionary, "ObjStm");
+    if (is_object_stream == read_failed) return 0;
+    if (is_object_stream == read_damaged) continue;
     if (enter_members_of_stream(document, number) == 0) return 0;
   }
   return 1;

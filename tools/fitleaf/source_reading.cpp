@@ -36,8 +36,8 @@ int32_t read_source_document(pdf_file_information *p_input_file_information,
     return 0;
   }
   const int32_t sections = read_cross_reference_sections(document);
-  if (sections < 0) return 0;
-  if (sections == 0) {
+  if (sections == read_failed) return 0;
+  if (sections == read_damaged) {
     print_output(
         "The cross-reference information of the input file is damaged; the objects have been "
         "found by scanning the file.\n");

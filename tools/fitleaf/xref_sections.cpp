@@ -33,19 +33,19 @@ bool find_startxref(const buffer_information &file, uint32_t *p_offset) {
 
 // One pass over the entry lines of a classic section: the entries in use,
 // or the free ones. *p_after is the position after the last subsection.
-bool read_classic_entries(source_document &document, const unsigned char *p,
-                          const unsigned char *p_end, bool is_in_use_pass,
-                          const unsigned char **p_after, uint32_t *p_subsections,
-                          uint32_t *p_first_number, uint32_t *p_entries) {
+read_result read_classic_entries(source_document &document, const unsigned char *p,
+                                 const unsigned char *p_end, bool is_in_use_pass,
+                                 const unsigned char **p_after, uint32_t *p_subsections,
+                                 uint32_t *p_first_number, uint32_t *p_entries) {
   p = skip_space(p + 4, p_end);
   *p_subsections = 0;
   *p_entries = 0;
   while (p < p_end && is_digit_byte(*p)) {
     uint32_t first = 0;
     uint32_t count = 0;
-    if (!read_unsigned(p, p_end, first)) return false;
+    if (!read_unsigned(p, p_end, first)) return read_damaged;
     p = skip_space(p, p_end);
-    if (!read_unsigned(p, p_end, count)) return false;
+    if (!read_unsigned(p, p_end, count)) return read_damaged;
     if (*p_subsections == 0) *p_first_number = first;
     ++*p_subsections;
     *p_entries += count;
@@ -53,30 +53,30 @@ bool read_classic_entries(source_document &document, const unsigned char *p,
       uint32_t offset = 0;
       uint32_t generation = 0;
       p = skip_space(p, p_end);
-      if (!read_unsigned(p, p_end, offset)) return false;
+      if (!read_unsigned(p, p_end, offset)) return read_damaged;
       p = skip_space(p, p_end);
-      if (!read_unsigned(p, p_end, generation)) return false;
+      if (!read_unsigned(p, p_end, generation)) return read_damaged;
       p = skip_space(p, p_end);
       const bool is_in_use = match_word(p, p_end, "n");
-      if (!is_in_use && !match_word(p, p_end, "f")) return false;
+      if (!is_in_use && !match_word(p, p_end, "f")) return read_damaged;
       ++p;
       const uint64_t number = static_cast<uint64_t>(first) + step;
-      if (!is_object_number_allowed(document, number)) return false;
+      if (!is_object_number_allowed(document, number)) return read_damaged;
       if (is_in_use != is_in_use_pass) continue;
       const object_entry entry = is_in_use ? object_entry{entry_in_file, offset, generation}
                                            : object_entry{entry_free, offset, generation};
       // An entry in use at offset 0 is how some writers mark a free one.
       if (is_in_use && offset == 0) continue;
-      if (offer_entry(document, static_cast<uint32_t>(number), entry) == 0) return false;
+      if (offer_entry(document, static_cast<uint32_t>(number), entry) == 0) return read_failed;
     }
     p = skip_space(p, p_end);
   }
   *p_after = p;
-  return true;
+  return read_done;
 }
 
 // The keys of a classic trailer that the written trailer does not carry.
-uint32_t count_other_trailer_keys(const buffer_information &trailer) {
+read_result count_other_trailer_keys(const buffer_information &trailer, uint32_t *p_count) {
   static constexpr const char *kept_keys[] = {"Size", "Root",    "Info",   "ID",
                                               "Prev", "XRefStm", "Encrypt"};
   uint32_t count = 0;
@@ -84,7 +84,7 @@ uint32_t count_other_trailer_keys(const buffer_information &trailer) {
   const unsigned char *p = skip_space(trailer.p_data + 2, p_end);
   while (p < p_end && *p == '/') {
     buffer_information key{0, "trailer_key", 0, nullptr};
-    if (get_name_from_buffer(&trailer, p, 1, &key, &p) == 0) break;
+    if (get_name_from_buffer(&trailer, p, 1, &key, &p) == 0) return read_failed;
     bool is_kept = false;
     for (const char *kept : kept_keys) {
       is_kept = is_kept || std::strcmp(reinterpret_cast<const char *>(key.p_data), kept) == 0;
@@ -92,56 +92,49 @@ uint32_t count_other_trailer_keys(const buffer_information &trailer) {
     free_buffer(&key);
     if (!is_kept) ++count;
     p = skip_space(p, p_end);
-    if (skip_entity_in_buffer(&trailer, p, &p) == 0) break;
+    if (skip_entity_in_buffer(&trailer, p, &p) == 0) return read_failed;
     p = skip_space(p, p_end);
   }
-  return count;
-}
-
-// An unsigned integer entry of the trailer; false when absent or not one.
-bool read_trailer_number(const buffer_information &trailer, const char *key, uint32_t *p_value) {
-  entity_information value{0, "trailer_entry_value", 0, {}};
-  if (get_dictionary_entry_value(&trailer, key, &value) == 0) return false;
-  entity_release_guard value_guard(value);
-  const number_information &number = value.type_specific_entity_info.number_information;
-  if (value.entity_type_code != entity_type_number || number.number_type_code != 0 ||
-      number.integer_value < 0) {
-    return false;
-  }
-  *p_value = static_cast<uint32_t>(number.integer_value);
-  return true;
+  *p_count += count;
+  return read_done;
 }
 
 // A classic section at p; its trailer in *p_trailer.
-bool read_classic_section(source_document &document, const unsigned char *p,
-                          buffer_information *p_trailer, bool is_newest) {
+read_result read_classic_section(source_document &document, const unsigned char *p,
+                                 buffer_information *p_trailer, bool is_newest) {
   const buffer_information &file = document.file_buffer;
   const unsigned char *p_end = file.p_data + file.size;
   const unsigned char *p_after = nullptr;
   uint32_t subsections = 0;
   uint32_t first_number = 0;
   uint32_t entries = 0;
-  if (!read_classic_entries(document, p, p_end, true, &p_after, &subsections, &first_number,
-                            &entries) ||
-      !match_word(p_after, p_end, "trailer")) {
-    return false;
-  }
+  read_result result = read_classic_entries(document, p, p_end, true, &p_after, &subsections,
+                                            &first_number, &entries);
+  if (result != read_done) return result;
+  if (!match_word(p_after, p_end, "trailer")) return read_damaged;
   const unsigned char *p_dictionary = skip_space(p_after + 7, p_end);
   const unsigned char *p_dictionary_end = skip_balanced_dictionary(p_dictionary, p_end);
   if (p_dictionary_end == nullptr || has_oversized_number(p_dictionary, p_dictionary_end)) {
-    return false;
+    return read_damaged;
   }
   *p_trailer = view_of(p_dictionary, p_dictionary_end, "trailer_dictionary");
-  uint32_t size = 0;
-  if (is_newest && (subsections != 1 || first_number != 0 ||
-                    !read_trailer_number(*p_trailer, "Size", &size) || size != entries)) {
-    ++document.counts.rewritten_tables;
+  if (is_newest) {
+    uint32_t size = 0;
+    result = read_unsigned_entry(*p_trailer, "Size", &size);
+    if (result == read_failed) return result;
+    if (subsections != 1 || first_number != 0 || result != read_done || size != entries) {
+      ++document.counts.rewritten_tables;
+    }
   }
-  document.counts.dropped_trailer_entries += count_other_trailer_keys(*p_trailer);
+  if (count_other_trailer_keys(*p_trailer, &document.counts.dropped_trailer_entries) != read_done)
+    return read_failed;
   uint32_t stream_offset = 0;
-  if (read_trailer_number(*p_trailer, "XRefStm", &stream_offset)) {
+  result = read_unsigned_entry(*p_trailer, "XRefStm", &stream_offset);
+  if (result == read_failed) return result;
+  if (result == read_done) {
     buffer_information stream_dictionary{};
-    if (read_xref_stream_entries(document, stream_offset, &stream_dictionary) == 0) return false;
+    result = read_xref_stream_entries(document, stream_offset, &stream_dictionary);
+    if (result != read_done) return result;
     ++document.counts.xref_streams;
   }
   return read_classic_entries(document, p, p_end, false, &p_after, &subsections, &first_number,
@@ -179,32 +172,36 @@ bool is_offset_visited(const uint32_t *p_visited, uint32_t count, uint32_t offse
 int32_t read_cross_reference_sections(source_document &document) {
   const buffer_information &file = document.file_buffer;
   uint32_t offset = 0;
-  if (!find_startxref(file, &offset)) return 0;
+  if (!find_startxref(file, &offset)) return read_damaged;
   uint32_t visited[most_sections];
   uint32_t section_count = 0;
   while (true) {
     if (section_count == most_sections || is_offset_visited(visited, section_count, offset) ||
         offset >= file.size) {
-      return 0;
+      return read_damaged;
     }
     visited[section_count++] = offset;
     const bool is_newest = section_count == 1;
     buffer_information trailer{};
     const unsigned char *p = file.p_data + offset;
+    read_result result = read_damaged;
     if (match_word(p, file.p_data + file.size, "xref")) {
-      if (!read_classic_section(document, p, &trailer, is_newest)) return 0;
-      ++document.counts.classic_sections;
+      result = read_classic_section(document, p, &trailer, is_newest);
+      if (result == read_done) ++document.counts.classic_sections;
     } else {
-      if (read_xref_stream_entries(document, offset, &trailer) == 0) return 0;
-      ++document.counts.xref_streams;
+      result = read_xref_stream_entries(document, offset, &trailer);
+      if (result == read_done) ++document.counts.xref_streams;
     }
+    if (result != read_done) return result;
     if (is_newest &&
         copy_data_to_buffer(&document.trailer_buffer, 0, trailer.p_data, trailer.size) == 0) {
-      return -1;
+      return read_failed;
     }
-    if (!read_trailer_number(trailer, "Prev", &offset)) break;
+    result = read_unsigned_entry(trailer, "Prev", &offset);
+    if (result == read_failed) return result;
+    if (result == read_damaged) break;
   }
-  return are_entries_pointing_at_objects(document) ? 1 : 0;
+  return are_entries_pointing_at_objects(document) ? read_done : read_damaged;
 }
 
 }  // namespace fitleaf
