@@ -62,7 +62,7 @@ help_options() {
 }
 page_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk 'previous == ".TP" {print $2} {previous = $1}' |
-    grep -v '^/?$' | sort -u
+    { grep -v '^/?$' || true; } | sort -u
 }
 for program in putleaf seekswap thinrule takeleaf fitleaf; do
   "$prefix/bin/$program" '/?' >"$work/$program.help"

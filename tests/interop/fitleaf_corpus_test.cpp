@@ -48,33 +48,21 @@ struct extra_writer {
   bool from_postscript;
 };
 
+// Ghostscript's pdfwrite on the PostScript source with one option.
+extra_writer ghostscript_writer(const char *name, const char *option) {
+  return {name,
+          "gs",
+          {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", option, "-sOutputFile=@out", "@in"},
+          true};
+}
+
 const std::vector<extra_writer> &extra_writers() {
   static const std::vector<extra_writer> writers = {
-      {"gs_level_1_4",
-       "gs",
-       {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4",
-        "-sOutputFile=@out", "@in"},
-       true},
-      {"gs_level_1_5",
-       "gs",
-       {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.5",
-        "-sOutputFile=@out", "@in"},
-       true},
-      {"gs_level_1_7",
-       "gs",
-       {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.7",
-        "-sOutputFile=@out", "@in"},
-       true},
-      {"gs_ascii85_pages",
-       "gs",
-       {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dASCII85EncodePages=true",
-        "-sOutputFile=@out", "@in"},
-       true},
-      {"gs_uncompressed_pages",
-       "gs",
-       {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompressPages=false",
-        "-sOutputFile=@out", "@in"},
-       true},
+      ghostscript_writer("gs_level_1_4", "-dCompatibilityLevel=1.4"),
+      ghostscript_writer("gs_level_1_5", "-dCompatibilityLevel=1.5"),
+      ghostscript_writer("gs_level_1_7", "-dCompatibilityLevel=1.7"),
+      ghostscript_writer("gs_ascii85_pages", "-dASCII85EncodePages=true"),
+      ghostscript_writer("gs_uncompressed_pages", "-dCompressPages=false"),
       {"cairo", "pdftocairo", {"-pdf", "@in", "@out"}, false},
       {"mutool_convert", "mutool", {"convert", "-o", "@out", "@in"}, false},
       {"mutool_clean", "mutool", {"clean", "-gg", "@in", "@out"}, false},
