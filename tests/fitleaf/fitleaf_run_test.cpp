@@ -63,6 +63,10 @@ struct conversion_case {
   page_contents contents = score_pages;
 };
 
+void PrintTo(const conversion_case &conversion, std::ostream *p_stream) {
+  *p_stream << conversion.name;
+}
+
 class fitleaf_conversion : public quire_test::fitleaf_folder_test,
                            public testing::WithParamInterface<conversion_case> {};
 
