@@ -36,9 +36,10 @@ void PrintTo(const fitleaf_input &input, std::ostream *out) {
 
 // The files of the writers that the corpus does not use, made once per test
 // process from a corpus source and a Ghostscript original.
+// Removed with its files when the test process ends.
 std::string extra_directory() {
-  static const std::string directory = quire_test::make_temporary_directory("interop_fitleaf");
-  return directory;
+  static const quire_test::temporary_directory directory("interop_fitleaf");
+  return directory.path();
 }
 
 struct extra_writer {
