@@ -158,14 +158,6 @@ int32_t make_object_plan(source_document &document, conversion_plan &plan) {
   return 1;
 }
 
-// The size the page's single stream inflates to, for the warning.
-void measure_plain_content(page_plan &page, const object_location &location) {
-  uint64_t count = 0;
-  if (count_inflated_bytes(location.p_data, location.data_length, &count) != 0) {
-    page.content_size = count;
-  }
-}
-
 int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t page_index,
                   buffer_information &claimed) {
   page_plan &page = pages_of(plan)[page_index];
@@ -199,7 +191,8 @@ int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t pag
     const object_entry &stream_entry = *entry_of(document, first_part);
     page.stream_generation = stream_entry.kind == entry_in_file ? stream_entry.detail : 0;
     if (is_plain) {
-      measure_plain_content(page, location);
+      page.p_kept_data = location.p_data;
+      page.kept_data_length = location.data_length;
       return 1;
     }
     page.is_stream_built = 1;
@@ -340,6 +333,7 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
       survey_trailer(document) == 0) {
     return 0;
   }
+  measure_kept_contents(plan);
   plan.is_input_fitting = is_nothing_to_change(document, plan) ? 1 : 0;
   return 1;
 }
