@@ -1,6 +1,8 @@
 // Writes the sample score of this folder: score.pdf (three pages) and
 // score1.dat to score3.dat, an engraver's corrected content of each page for
-// putleaf. Built and run by make_sample_score.sh; its output is committed.
+// putleaf, and score_today.pdf, the same score in the form today's writers
+// use, for fitleaf. Built and run by make_sample_score.sh; its output is
+// committed.
 #include <cstdio>
 #include <string>
 
@@ -14,6 +16,8 @@ int main(int argument_count, char *argument_texts[]) {
                                   quire_sample::sample_page_content(page, true));
   }
   quire_test::write_binary_file(folder + "/score.pdf", quire_sample::sample_score_pdf());
-  std::printf("Wrote %s/score.pdf and its data files.\n", folder.c_str());
+  quire_test::write_binary_file(folder + "/score_today.pdf",
+                                quire_sample::sample_score_today_pdf());
+  std::printf("Wrote %s/score.pdf, its data files and score_today.pdf.\n", folder.c_str());
   return 0;
 }

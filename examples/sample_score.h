@@ -132,6 +132,53 @@ inline std::string sample_score_pdf() {
   return builder.build();
 }
 
+// score_today.pdf: the same score as today's writers store it: the catalog,
+// page tree, document information and pages in an object stream, a
+// cross-reference stream, every Length a separate object, and the content of
+// the first page in two streams named by a Contents array (joined by a line
+// end, they are that page's content). fitleaf turns it into the form of
+// score.pdf.
+inline std::string sample_score_today_pdf() {
+  quire_test::pdf_builder builder;
+  const uint32_t catalog = builder.reserve_object();
+  const uint32_t pages = builder.reserve_object();
+  const uint32_t info = builder.reserve_object();
+  std::vector<uint32_t> page_objects;
+  for (int page = 1; page <= number_of_pages; ++page)
+    page_objects.push_back(builder.reserve_object());
+  std::string kids;
+  for (int page = 1; page <= number_of_pages; ++page) {
+    const std::string content = sample_page_content(page, false);
+    std::string contents;
+    if (page == 1) {
+      const size_t middle = content.find('\n', content.size() / 2);
+      const uint32_t first = builder.add_stream(fast_deflate(content.substr(0, middle)));
+      const uint32_t second = builder.add_stream(fast_deflate(content.substr(middle + 1)));
+      contents = "[" + std::to_string(first) + " 0 R " + std::to_string(second) + " 0 R]";
+    } else {
+      contents = std::to_string(builder.add_stream(fast_deflate(content))) + " 0 R";
+    }
+    builder.set_object(page_objects[page - 1],
+                       "<< /Type /Page /Parent " + std::to_string(pages) +
+                           " 0 R /Resources << /ProcSet [/PDF] >> /MediaBox [0 0 612 792]"
+                           " /Contents " +
+                           contents + " >>");
+    kids += (kids.empty() ? "" : " ") + std::to_string(page_objects[page - 1]) + " 0 R";
+  }
+  builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  builder.set_object(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                std::to_string(number_of_pages) + " >>");
+  builder.set_object(info,
+                     "<< /Title (Sample score) /Creator (quire examples) /Producer (quire) >>");
+  builder.set_root(catalog);
+  builder.set_info(info);
+  quire_test::today_form form;
+  form.packed_objects = {catalog, pages, info};
+  form.packed_objects.insert(form.packed_objects.end(), page_objects.begin(), page_objects.end());
+  form.indirect_lengths = true;
+  return builder.build_today(form);
+}
+
 }  // namespace quire_sample
 
 #endif

@@ -9,7 +9,8 @@
 //   - an exit status of 0 or 1;
 //   - after exit status 0, an input that the library reads, and an output PDF
 //     file that it reads again (table, trailer, page tree) with as many pages
-//     as the input. With
+//     as the input (fitleaf, which reads what the library refuses: an output
+//     that the library reads). With
 //     QUIRE_FUZZ_STRICT_OUTPUT=1 also every in-use table entry of the output
 //     must point at its own "N G obj" header.
 // Any breach aborts, which libFuzzer reports as a crash with the input.
@@ -40,6 +41,8 @@ struct program_setup {
   std::vector<std::string> options;          // before the file names
   std::map<std::string, std::string> files;  // written once into the folder
   bool writes_pdf = true;                    // false: takeleaf, which writes page data files
+  // fitleaf: any input may succeed; its output must then read back.
+  bool reads_inputs_outside_profile = false;
 };
 
 inline std::string read_whole_file(const std::string &path) {
@@ -150,7 +153,11 @@ inline int run_program_stages(const uint8_t *data, size_t size, const program_se
       (size != 0 && std::memcmp(input_after.data(), data, size) != 0)) {
     fail("the input file changed");
   }
-  if (exit_status == 0) {
+  if (exit_status == 0 && setup.reads_inputs_outside_profile) {
+    if (read_back(output_path, is_strict) < 0)
+      fail("success with an output that does not read back");
+    quire_fuzz::require_balanced_allocations();
+  } else if (exit_status == 0) {
     const long input_pages = read_back(input_path, false);
     quire_fuzz::require_balanced_allocations();
     if (input_pages < 0) fail("success on an input the reading stages refuse");

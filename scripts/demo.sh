@@ -11,7 +11,7 @@ scripts/install-deps.sh demo
 jobs=$(nproc 2>/dev/null || echo 2)
 build_dir=build/demo
 programs=()
-for program in putleaf takeleaf thinrule seekswap; do
+for program in putleaf takeleaf thinrule seekswap fitleaf; do
   if compgen -G "tools/$program/*.cpp" >/dev/null; then
     programs+=("$program")
   fi
@@ -29,7 +29,7 @@ rm -f "$build_log"
 bin="$repository/$build_dir/tools"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quire-demo.XXXXXX")
-cp examples/score.pdf examples/score[0-9]*.dat "$scratch"/
+cp examples/score.pdf examples/score[0-9]*.dat examples/score_today.pdf "$scratch"/
 cd "$scratch"
 
 is_built() { [ -x "$bin/$1" ]; }
@@ -74,6 +74,12 @@ fi
 if is_built seekswap; then
   heading "seekswap: thicken the staff lines from 0.12 to 0.24"
   run seekswap "/fs0.12 w" "/rs0.24 w" score.pdf thicker.pdf
+fi
+
+if is_built fitleaf && is_built thinrule; then
+  heading "fitleaf: bring a score written in today's form into the form the programs read"
+  run fitleaf score_today.pdf score_fit.pdf
+  run thinrule score_fit.pdf score_fit_thinrule.pdf
 fi
 
 heading "Results in $scratch"

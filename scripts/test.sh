@@ -18,7 +18,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # gets installed and packaged, runs the installation and package tests.
 echo "== release build, installation and package tests"
 cmake --preset release
-cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf
+cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf fitleaf
 ctest --preset release -j "$jobs" -L "install|package|exports"
 
 echo "== sanitizer build and the whole test suite"
@@ -30,7 +30,7 @@ echo "== allocation failure injection"
 cmake -S . -B build/inject -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_ALLOCATION_FAILURE_INJECTION=ON
 cmake --build build/inject -j "$jobs" --target test_injection test_foundation test_write \
-  putleaf seekswap thinrule widerule takeleaf
+  putleaf seekswap thinrule widerule takeleaf fitleaf
 ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|foundation|write"
 
 echo "== thread sanitizer: the look-ahead workers"

@@ -31,6 +31,7 @@ struct injected_run {
   std::string path;  // empty when the program is not built
   std::vector<std::string> args;
   std::map<std::string, std::string> files;  // written into the run's folder besides in.pdf
+  std::string (*make_input)() = nullptr;     // in.pdf; the score fixture when null
 };
 
 // A page of a score: a 0.12 w line for seekswap and widerule, a final
@@ -48,6 +49,28 @@ std::string fixture_pdf() {
   quire_test::score_options options;
   options.stream_file_order = {2, 0};
   return quire_test::make_score_pdf({score_page(1), std::nullopt, score_page(3)}, options);
+}
+
+// The fixture's pages in the forms fitleaf converts: an object stream, a
+// cross-reference stream, indirect lengths, a Contents array and a stream
+// without a filter.
+std::string today_fixture_pdf() {
+  quire_test::pdf_builder builder;
+  builder.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add_object("<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>");
+  builder.add_object("<< /Producer (quire test fixture) >>");
+  builder.add_object("<< /Type /Page /Parent 2 0 R /Contents [7 0 R 8 0 R] >>");
+  builder.add_object("<< /Type /Page /Parent 2 0 R >>");
+  builder.add_object("<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>");
+  builder.add_stream(quire_test::flate_compress(score_page(1)));
+  builder.add_stream(quire_test::flate_compress(score_page(2)));
+  builder.add_stream(score_page(3), "");
+  builder.set_root(1);
+  builder.set_info(3);
+  quire_test::today_form form;
+  form.packed_objects = {1, 2, 3, 4, 5, 6};
+  form.indirect_lengths = true;
+  return builder.build_today(form);
 }
 
 using quire_test::program_path;
@@ -85,6 +108,8 @@ const std::vector<injected_run> &injected_runs() {
        {"/w0.3", "/k", "/p3", "in.pdf", "out.pdf"},
        {}},
       {"takeleaf", program_path("takeleaf"), {"in.pdf"}, {}},
+      {"fitleaf_today_form", program_path("fitleaf"), {"in.pdf", "out.pdf"}, {}, today_fixture_pdf},
+      {"fitleaf_fitting_file", program_path("fitleaf"), {"in.pdf", "out.pdf"}, {}},
   };
   return runs;
 }
@@ -141,7 +166,7 @@ class allocation_failure : public testing::TestWithParam<std::tuple<injected_run
 
 TEST_P(allocation_failure, every_allocation_point_fails_cleanly) {
   const auto &[program, share] = GetParam();
-  const std::string input = fixture_pdf();
+  const std::string input = program.make_input != nullptr ? program.make_input() : fixture_pdf();
   const long count = count_allocations(input);
   ASSERT_GT(count, 0) << "no allocation counted: is the count file written?";
   RecordProperty("allocations", static_cast<int>(count));

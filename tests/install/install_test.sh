@@ -37,7 +37,7 @@ soname=$(objdump -p "$libdir/libquirelib.so.6.0.0" | awk '/SONAME/ {print $2}')
 
 # The programs find the installed library by themselves (no LD_LIBRARY_PATH),
 # and it is the installed one, not the build's.
-for program in putleaf seekswap thinrule widerule takeleaf; do
+for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
   [ -x "$prefix/bin/$program" ] || fail "missing installed program $program"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "missing manual page of $program"
   loaded=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/$program" | awk '$1 == "libquirelib.so.6" {print $3}')
@@ -62,13 +62,15 @@ help_options() {
 }
 page_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk 'previous == ".TP" {print $2} {previous = $1}' |
-    grep -v '^/?$' | sort -u
+    { grep -v '^/?$' || true; } | sort -u
 }
-for program in putleaf seekswap thinrule widerule takeleaf; do
+for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
   "$prefix/bin/$program" '/?' >"$work/$program.help"
   help_options "$work/$program.help" >"$work/$program.help_options"
   page_options "$prefix/share/man/man1/$program.1" >"$work/$program.page_options"
-  [ -s "$work/$program.help_options" ] || fail "no options found in the help of $program"
+  # fitleaf alone has no options.
+  [ -s "$work/$program.help_options" ] || [ "$program" = fitleaf ] ||
+    fail "no options found in the help of $program"
   diff -u "$work/$program.help_options" "$work/$program.page_options" ||
     fail "the options in $program.1 differ from those of $program /?"
   grep -qF "$program /?" "$prefix/share/man/man1/$program.1" || fail "$program.1 does not tell of /?"

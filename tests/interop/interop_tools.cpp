@@ -72,6 +72,8 @@ const char *program_name(program which) {
       return "widerule";
     case program::takeleaf:
       return "takeleaf";
+    case program::fitleaf:
+      return "fitleaf";
   }
   return "";
 }
@@ -108,6 +110,12 @@ std::optional<std::string> program_path(program which) {
 #else
       return std::nullopt;
 #endif
+    case program::fitleaf:
+#ifdef QUIRE_FITLEAF_PATH
+      return QUIRE_FITLEAF_PATH;
+#else
+      return std::nullopt;
+#endif
   }
   return std::nullopt;
 }
@@ -139,6 +147,7 @@ std::string progress_line(program which, const std::string &input_name) {
     case program::takeleaf:
       return "Searching PDF file " + input_name + " for page data...\n\n";
     case program::seekswap:
+    case program::fitleaf:
       return "Searching PDF file " + input_name + "...\n\n";
     case program::thinrule:
       return "Searching PDF file " + input_name + " for final barlines...\n\n";
@@ -158,6 +167,8 @@ std::string nothing_done_line(program which) {
       return "No final barlines have been modified.\n";
     case program::takeleaf:
       return "No pages have been extracted.\n";
+    case program::fitleaf:
+      return "The input file already fits; it has been copied unchanged.\n";
   }
   return "";
 }

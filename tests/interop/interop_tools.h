@@ -29,7 +29,7 @@ tool_result run_named_tool(const std::string &name, const std::vector<std::strin
                            const std::string &working_dir);
 
 // The suite's programs.
-enum class program { putleaf, seekswap, thinrule, widerule, takeleaf };
+enum class program { putleaf, seekswap, thinrule, widerule, takeleaf, fitleaf };
 const char *program_name(program which);
 inline void PrintTo(program which, std::ostream *out) {
   *out << program_name(which);

@@ -27,6 +27,19 @@ std::string read_binary_file(const std::string &path);
 // from object 0 (free entry 0, generation 65535; numbers never given a body are
 // free entries too), and a trailer with Size, Root, Info, ID, then startxref and
 // %%EOF. Entry lines are "%010u %05u n \n", 20 bytes each.
+// The forms in which today's writers store the same objects (build_today).
+struct today_form {
+  std::string version = "1.5";
+  bool xref_stream = true;    // a cross-reference stream instead of a table
+  bool png_predictor = true;  // the stream's rows with the PNG Up predictor
+  // Objects written inside one object stream (never streams themselves).
+  std::vector<uint32_t> packed_objects;
+  // Objects packed into a second object stream that extends the first.
+  std::vector<uint32_t> extending_objects;
+  bool indirect_lengths = false;  // every stream's Length an object of its own
+  bool hybrid = false;            // a classic table whose trailer names the stream by XRefStm
+};
+
 class pdf_builder {
  public:
   uint32_t reserve_object();
@@ -52,6 +65,10 @@ class pdf_builder {
   void set_trailer_override(std::optional<std::string> trailer_text);
 
   std::string build() const;
+  // The same objects in today's forms: object streams, a cross-reference
+  // stream, indirect lengths. Object numbers of the added objects (lengths,
+  // object streams, the cross-reference stream) follow the builder's own.
+  std::string build_today(const today_form &form) const;
   // The offset of each object written by the last build() (object number -> offset).
   const std::map<uint32_t, uint32_t> &object_offsets() const { return offsets_; }
   // The offset of the "xref" keyword in the last build().
@@ -71,6 +88,13 @@ class pdf_builder {
   mutable std::map<uint32_t, uint32_t> offsets_;
   mutable uint32_t xref_offset_ = 0;
 };
+
+// An incremental update of `base`: the bodies appended after it with a
+// section of their own (a table, or a cross-reference stream when
+// `as_xref_stream`) whose Prev is the base's last section, and a trailer with
+// the given Size and Root.
+std::string append_update(std::string_view base, const std::map<uint32_t, std::string> &bodies,
+                          uint32_t size, uint32_t root, bool as_xref_stream = false);
 
 // The stream object body that pdf_builder::add_stream writes.
 std::string stream_object_body(std::string_view encoded_data,

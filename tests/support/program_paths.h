@@ -24,6 +24,9 @@ inline std::string program_path([[maybe_unused]] const std::string &name) {
 #ifdef QUIRE_TAKELEAF_PATH
   if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
 #endif
+#ifdef QUIRE_FITLEAF_PATH
+  if (name == "fitleaf") return QUIRE_FITLEAF_PATH;
+#endif
   return "";
 }
 

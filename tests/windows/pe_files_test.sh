@@ -44,7 +44,7 @@ check_imports() {
   done <<<"$dlls"
 }
 check_imports "$dll" $'KERNEL32.dll\nmsvcrt.dll'
-for program in putleaf seekswap thinrule widerule takeleaf; do
+for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
   exe=$folder/$program.exe
   [ -f "$exe" ] || fail "no $exe"
   exe_headers=$("$objdump" -p "$exe")

@@ -87,6 +87,17 @@ int32_t print_help_requirements(std::span<const std::string_view> program_item_l
 
 }  // namespace
 
+int32_t print_help_text_with_own_requirements(std::span<const std::string_view> program_lines,
+                                              std::span<const std::string_view> requirement_lines) {
+  print_help_lines(program_lines);
+  print_help_display_item();
+  print_help_line("");
+  print_help_lines(requirements_heading_lines);
+  print_help_lines(requirement_lines);
+  print_help_lines(closing_lines);
+  return 1;
+}
+
 int32_t print_help_line(std::string_view line) {
   const std::size_t columns = count_help_line_columns(line);
   const int padding = columns < help_line_width ? static_cast<int>(help_line_width - columns) : 0;

@@ -267,6 +267,11 @@ int32_t print_help_lines(std::span<const std::string_view> lines);
 // before the common items, and "ADDITIONAL INFORMATION:" with the terms of use.
 int32_t print_help_text(std::span<const std::string_view> program_lines,
                         std::span<const std::string_view> program_requirement_lines);
+// The same frame for a program that reads files outside the profile: its own
+// requirement items (each followed by a blank line) take the place of the
+// common ones.
+int32_t print_help_text_with_own_requirements(std::span<const std::string_view> program_lines,
+                                              std::span<const std::string_view> requirement_lines);
 
 // ---------------------------------------------------------------------------
 // Supplied by each program.

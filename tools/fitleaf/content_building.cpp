@@ -1,0 +1,78 @@
+// Building a page's own content stream.
+#include "content_building.h"
+
+#include "byte_sink.h"
+#include "filters.h"
+#include "tool_output.h"
+
+namespace fitleaf {
+
+namespace {
+
+int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t part,
+                        stream_information *p_stream) {
+  object_location location{};
+  if (locate_object(document, part, &location) == 0) return 0;
+  uint64_t count = 0;
+  if (count_inflated_bytes(location.p_data, location.data_length, &count) != 0)
+    page.content_size = count;
+  p_stream->stream_data_length = location.data_length;
+  if (location.data_length != 0 &&
+      copy_data_to_buffer(&p_stream->stream_data_buffer, 0, location.p_data,
+                          location.data_length) == 0) {
+    return 0;
+  }
+  return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length, "FlateDecode");
+}
+
+}  // namespace
+
+int32_t decode_page_content(source_document &document, conversion_plan &plan, const page_plan &page,
+                            byte_sink &content) {
+  for (uint32_t index = 0; index < page.number_of_parts; ++index) {
+    const uint32_t part = parts_of(plan)[page.first_part + index];
+    object_location location{};
+    if (locate_object(document, part, &location) == 0) return 0;
+    if (!location.is_stream) {
+      print_output(
+          "ERROR - Contents of page [%u] name object [%u], which is not a stream, in "
+          "decode_parts.\n",
+          page.page_number, part);
+      return 0;
+    }
+    const buffer_information dictionary =
+        view_of(location.p_value, location.p_value_end, "content_part_dictionary");
+    if ((index != 0 && content.append_byte('\n') == 0) ||
+        decode_stream_data(document, dictionary, location.p_data, location.data_length, content,
+                           nullptr) == 0) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int32_t build_page_content_stream(source_document &document, conversion_plan &plan, page_plan &page,
+                                  stream_information *p_stream) {
+  p_stream->stream_data_length = 0;
+  if (page.is_shared_copy && !page.is_decoded) {
+    const int32_t is_built =
+        copy_flate_data(document, page, parts_of(plan)[page.first_part], p_stream);
+    if (is_built == 0) free_stream_information(p_stream);
+    return is_built;
+  }
+  byte_sink content("page_content_data");
+  if (decode_page_content(document, plan, page, content) == 0) return 0;
+  page.content_size = content.used();
+  const buffer_information data = content.view();
+  if (compress_data(&data, content.used() == 0 ? 1 : 0, &p_stream->stream_data_buffer) == 0)
+    return 0;
+  p_stream->stream_data_length = p_stream->stream_data_buffer.size;
+  if (build_stream_dictionary(&p_stream->dictionary_buffer, p_stream->stream_data_length,
+                              "FlateDecode") == 0) {
+    free_stream_information(p_stream);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace fitleaf

@@ -1,0 +1,67 @@
+// FlateDecode without the 4 MiB limit of the library's inflate: object
+// streams, cross-reference streams and the content of joined pages may be
+// larger. zlib inflates in blocks into a growing sink.
+#include <zlib.h>
+
+#include "filters.h"
+#include "tool_output.h"
+
+namespace fitleaf {
+
+namespace {
+
+constexpr uint32_t block_size = 65536;
+
+// Runs inflate over the data; `p_output` null only counts.
+int32_t inflate_data(const unsigned char *p_data, uint32_t length, byte_sink *p_output,
+                     uint64_t *p_count, bool is_silent) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    if (!is_silent) print_output("ERROR - Unable to start inflating in flate_decode.\n");
+    return 0;
+  }
+  unsigned char block[block_size];
+  stream.next_in = const_cast<unsigned char *>(p_data);
+  stream.avail_in = length;
+  uint64_t count = 0;
+  int code = Z_OK;
+  while (code != Z_STREAM_END) {
+    stream.next_out = block;
+    stream.avail_out = block_size;
+    code = inflate(&stream, Z_NO_FLUSH);
+    const uint32_t produced = block_size - stream.avail_out;
+    count += produced;
+    if (p_output != nullptr && produced != 0 && p_output->append(block, produced) == 0) {
+      inflateEnd(&stream);
+      return 0;
+    }
+    if (code == Z_STREAM_END) break;
+    // Data that stop before the end of the zlib stream are taken as far as
+    // they go, as readers do; anything else is damaged data.
+    if (code == Z_BUF_ERROR && stream.avail_in == 0) break;
+    if (code != Z_OK) {
+      inflateEnd(&stream);
+      if (!is_silent) {
+        print_output("ERROR - Unable to inflate stream data. Error Code=[%d] in flate_decode.\n",
+                     code);
+      }
+      return 0;
+    }
+    if (p_output == nullptr && count > 0xffffffffu) break;
+  }
+  inflateEnd(&stream);
+  if (p_count != nullptr) *p_count = count;
+  return 1;
+}
+
+}  // namespace
+
+int32_t flate_decode(const unsigned char *p_data, uint32_t length, byte_sink &output) {
+  return inflate_data(p_data, length, &output, nullptr, false);
+}
+
+int32_t count_inflated_bytes(const unsigned char *p_data, uint32_t length, uint64_t *p_count) {
+  return inflate_data(p_data, length, nullptr, p_count, true);
+}
+
+}  // namespace fitleaf

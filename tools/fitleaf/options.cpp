@@ -1,0 +1,32 @@
+// fitleaf's command line: no options of its own, then the input and the
+// output file name.
+#include "tool_framework.h"
+
+namespace {
+
+int32_t set_no_options(command_line_option *p_command_line_option) {
+  p_command_line_option->selected_page_number = 0;
+  return 1;
+}
+
+// Every page is converted, so no option letter is known.
+int32_t handle_no_option_letter(char, const char *parameter, const char *, command_line_option *) {
+  return print_unrecognized_parameter(parameter);
+}
+
+}  // namespace
+
+const command_line_rules program_command_line_rules = {
+    .number_of_file_names = 2,
+    .set_default_options = set_no_options,
+    .handle_option_letter = handle_no_option_letter,
+};
+
+int32_t init_command_line_option(command_line_option *p_command_line_option) {
+  return set_no_options(p_command_line_option);
+}
+
+// The options record owns no buffer.
+int32_t free_command_line_option(command_line_option *) {
+  return 1;
+}
