@@ -1,4 +1,5 @@
-// The look-ahead workers and the results they keep for the pass.
+// The look-ahead workers, the results they keep for the pass and the memory
+// budget they stay within.
 #include "look_ahead.h"
 
 #include <cstring>
@@ -7,18 +8,25 @@
 #include "tool_output.h"
 
 #if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
-// No workers: every page is deflated by the pass itself. (An allocation
-// failure test counts the allocations of one thread in their order.)
+// No workers: every page is done by the pass itself. (An allocation failure
+// test counts the allocations of one thread in their order.)
 #define QUIRE_NO_LOOK_AHEAD 1
 #endif
 
 #ifndef QUIRE_NO_LOOK_AHEAD
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <new>
+
+#include "look_ahead_files.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #endif
 
 #ifdef QUIRE_NO_LOOK_AHEAD
@@ -30,10 +38,19 @@ void start_look_ahead(const pdf_file_information *, const command_line_option *,
                       look_ahead_page_job) {}
 void enter_look_ahead_page(uint32_t) {}
 void stop_look_ahead(void) {}
-int32_t deflate_page_data(const buffer_information *p_uncompressed_data,
+int32_t read_page_data_file(const char *file_name, int32_t *p_is_file_empty,
+                            buffer_information *p_destination) {
+  return read_file_into_buffer(file_name, p_is_file_empty, p_destination);
+}
+int32_t deflate_page_data(buffer_information *p_uncompressed_data,
                           int32_t is_uncompressed_data_empty,
                           buffer_information *p_compressed_data) {
   return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
+}
+void keep_unchanged_page_verdict(const buffer_information *) {}
+int32_t take_unchanged_page_verdict(const buffer_information *, int32_t *p_is_taken) {
+  *p_is_taken = 0;
+  return 1;
 }
 
 #else
@@ -48,16 +65,53 @@ constexpr uint32_t largest_worker_count = 256;
 // Pages each worker may hold or work on ahead of the pass.
 constexpr uint32_t results_per_worker = 2;
 
+constexpr uint64_t mebibyte = 1024 * 1024;
+constexpr uint64_t flate_limit = QUIRE_FLATE_DATA_LIMIT;
+// The most the workers hold at once, whatever the number of processors:
+// their stacks, the pages they are at and the results they keep.
+constexpr uint64_t memory_budget = 64 * mebibyte;
+// A worker's stack is mapped in full, but only what it touches is resident;
+// the budget counts this much of it.
+constexpr size_t worker_stack_size = 2 * mebibyte;
+constexpr uint64_t worker_stack_share = mebibyte / 4;
+// zlib's state while deflating at the strongest level, with room to spare.
+constexpr uint64_t deflate_state_size = mebibyte / 2;
+// Above this size the heap maps each block on its own and unmaps it when it
+// is freed, so that what a stopped look-ahead gave back is really gone.
+constexpr int mapped_block_threshold = 1024 * 1024;
+
+// What a worker may hold while it works at a page, before it deflates: the
+// stream as read, the data inflated from it and the new data of the edit
+// (each at most the flate limit: larger ones are refused or do not deflate).
+uint64_t page_work_reserve(const page_object_information &page) {
+  return page.content_stream_object_length + 2 * flate_limit + deflate_state_size;
+}
+
+// What it holds while it deflates new data of `size` bytes: the stream and
+// the inflated data, the new data and their deflated form (at most a little
+// more than the data) and zlib's state.
+uint64_t deflating_reserve(const page_object_information &page, uint64_t size) {
+  return page.content_stream_object_length + flate_limit + 2 * size + size / 512 + 4096 +
+         deflate_state_size;
+}
+
 enum class entry_state { empty, working, ready };
 
-// One page a worker has taken: its record, and once ready, the data it was
-// about to deflate and their deflated form.
+// What a worker found for its page.
+enum class page_verdict {
+  none,      // nothing the pass can take
+  deflated,  // source_data are the new data, compressed_data their deflated form
+  unchanged  // source_data are the stream data the edit leaves unchanged
+};
+
+// One page a worker has taken, and what it keeps for the pass.
 struct look_ahead_entry {
   entry_state state;
   uint32_t record_index;
-  int32_t is_kept;  // 1 when both buffers below are filled
-  buffer_information uncompressed_data;
+  page_verdict verdict;
+  buffer_information source_data;
   buffer_information compressed_data;
+  uint64_t reserved;  // the part of the budget held for the entry
 };
 
 // The state shared by the pass and the workers; all of it under `mutex`
@@ -66,34 +120,60 @@ struct look_ahead_entry {
 struct look_ahead_state {
   std::mutex mutex;
   std::condition_variable changed;
-  bool is_running = false;
+  bool is_running = false;  // read and written by the main thread only
   bool is_stopping = false;
   const pdf_file_information *p_input_file_information = nullptr;
   const command_line_option *p_command_line_option = nullptr;
   look_ahead_page_job page_job = nullptr;
+  // The input file as the pass has it open; a worker reads only that file.
+  dev_t input_device = 0;
+  ino_t input_inode = 0;
   // The page the pass is on; none before the first.
   bool has_pass_begun = false;
   uint32_t pass_record_index = 0;
   // The last page a worker took; none before the first.
   bool has_any_page_been_taken = false;
   uint32_t last_taken_record_index = 0;
+  // The budget for the pages and results, and the part of it held.
+  uint64_t page_budget = 0;
+  uint64_t reserved_in_all = 0;
   look_ahead_entry entries[largest_worker_count * results_per_worker];
   uint32_t entry_count = 0;  // the entries in use
   uint32_t worker_count = 0;
-  std::thread workers[largest_worker_count];
+  pthread_t workers[largest_worker_count];
+  void *worker_stacks[largest_worker_count];
+  std::new_handler previous_new_handler = nullptr;
 };
 
 look_ahead_state look_ahead;
 
+// Set on a worker thread for its whole life.
+thread_local bool is_worker_thread = false;
 // The entry a worker thread is working on; null on the main thread.
 thread_local look_ahead_entry *p_current_entry = nullptr;
 
+const page_object_information &page_of(const look_ahead_entry &entry) {
+  return page_records_of(
+      look_ahead.p_input_file_information->page_objects_information)[entry.record_index];
+}
+
+// Under the lock: the entry's part of the budget becomes `wanted` bytes, when
+// that fits. A smaller part always fits.
+bool reserve_for_entry(look_ahead_entry &entry, uint64_t wanted) {
+  const uint64_t others = look_ahead.reserved_in_all - entry.reserved;
+  if (others + wanted > look_ahead.page_budget) return false;
+  look_ahead.reserved_in_all = others + wanted;
+  entry.reserved = wanted;
+  return true;
+}
+
+// Under the lock, or with no worker left.
 void release_entry(look_ahead_entry &entry) {
-  if (entry.is_kept) {
-    free_buffer(&entry.uncompressed_data);
-    free_buffer(&entry.compressed_data);
-  }
-  entry.is_kept = 0;
+  if (entry.source_data.is_initialized) free_buffer(&entry.source_data);
+  if (entry.compressed_data.is_initialized) free_buffer(&entry.compressed_data);
+  look_ahead.reserved_in_all -= entry.reserved;
+  entry.reserved = 0;
+  entry.verdict = page_verdict::none;
   entry.state = entry_state::empty;
 }
 
@@ -123,9 +203,11 @@ bool find_next_page(uint32_t *p_record_index) {
   return false;
 }
 
-// Under the lock, waiting as needed: an empty entry for the next page, now
-// `working`, or null when the worker is to end.
+// Under the lock, waiting as needed for a free entry and room in the budget:
+// an entry for the next page, now `working`, or null when the worker is to end.
 look_ahead_entry *take_next_page(std::unique_lock<std::mutex> &lock) {
+  const auto *page_records =
+      page_records_of(look_ahead.p_input_file_information->page_objects_information);
   for (;;) {
     if (look_ahead.is_stopping) return nullptr;
     look_ahead_entry *p_free_entry = nullptr;
@@ -136,38 +218,72 @@ look_ahead_entry *take_next_page(std::unique_lock<std::mutex> &lock) {
     if (p_free_entry != nullptr) {
       uint32_t record_index = 0;
       if (!find_next_page(&record_index)) return nullptr;
-      look_ahead.has_any_page_been_taken = true;
-      look_ahead.last_taken_record_index = record_index;
-      p_free_entry->state = entry_state::working;
-      p_free_entry->record_index = record_index;
-      p_free_entry->is_kept = 0;
-      return p_free_entry;
+      const uint64_t cost = page_work_reserve(page_records[record_index]);
+      if (cost > look_ahead.page_budget) {
+        // The page could never fit: the pass does it alone.
+        look_ahead.has_any_page_been_taken = true;
+        look_ahead.last_taken_record_index = record_index;
+        continue;
+      }
+      if (reserve_for_entry(*p_free_entry, cost)) {
+        look_ahead.has_any_page_been_taken = true;
+        look_ahead.last_taken_record_index = record_index;
+        p_free_entry->state = entry_state::working;
+        p_free_entry->record_index = record_index;
+        p_free_entry->verdict = page_verdict::none;
+        return p_free_entry;
+      }
     }
     look_ahead.changed.wait(lock);
   }
 }
 
-// Under the lock: a worker's page is done; kept for the pass unless the pass
-// is already past it.
+// Under the lock: a worker's page is done; kept for the pass, holding only
+// what it keeps, unless there is nothing to keep or the pass is past it.
 void finish_page(look_ahead_entry &entry) {
   const bool is_passed =
       look_ahead.has_pass_begun && entry.record_index < look_ahead.pass_record_index;
-  if (entry.is_kept == 0 || is_passed || look_ahead.is_stopping) {
+  if (entry.verdict == page_verdict::none || is_passed || look_ahead.is_stopping) {
     release_entry(entry);
   } else {
+    uint64_t kept = entry.source_data.size;
+    if (entry.compressed_data.is_initialized) kept += entry.compressed_data.size;
+    reserve_for_entry(entry, kept);
     entry.state = entry_state::ready;
   }
   look_ahead.changed.notify_all();
 }
 
-void run_worker() {
+// The worker's own handle on the input: the very file the pass has open,
+// opened as a regular file.
+bool open_worker_input(file_information *p_file_information) {
+  const char *file_name =
+      reinterpret_cast<const char *>(p_file_information->file_name_buffer_information.p_data);
+  struct stat status;
+  const int descriptor = open_regular_file(file_name, &status);
+  if (descriptor < 0) return false;
+  if (status.st_dev != look_ahead.input_device || status.st_ino != look_ahead.input_inode) {
+    close(descriptor);
+    return false;
+  }
+  std::FILE *p_file = fdopen(descriptor, "rb");
+  if (p_file == nullptr) {
+    close(descriptor);
+    return false;
+  }
+  p_file_information->p_file = p_file;
+  return true;
+}
+
+void *run_worker(void *) {
   pthread_setname_np(pthread_self(), worker_thread_name);
   is_tool_output_discarded = true;
+  is_worker_thread = true;
 
   // The worker's own input record: the same lists, which it only reads, and
   // a handle of its own on the same file. The name stays the pass's.
   pdf_file_information worker_input = *look_ahead.p_input_file_information;
-  if (open_input_file(&worker_input.file_information) == 0) return;
+  if (!open_worker_input(&worker_input.file_information)) return nullptr;
   command_line_option worker_options = *look_ahead.p_command_line_option;
   const auto *page_records = page_records_of(worker_input.page_objects_information);
 
@@ -182,23 +298,26 @@ void run_worker() {
   }
   lock.unlock();
   close_input_file(&worker_input.file_information);
+  return nullptr;
 }
 
-// On a worker: keeps the data and their deflated form in the worker's entry.
-void keep_deflated_data(const buffer_information *p_uncompressed_data) {
+// On a worker: the new data's block passes to the worker's entry, where it is
+// deflated and kept, when the budget has room for the deflating.
+void keep_deflated_data(buffer_information *p_uncompressed_data) {
   look_ahead_entry &entry = *p_current_entry;
   {
     std::lock_guard<std::mutex> lock(look_ahead.mutex);
     if (look_ahead.is_stopping) return;
+    if (!reserve_for_entry(entry, deflating_reserve(page_of(entry), p_uncompressed_data->size))) {
+      return;  // no room now: the pass deflates the page itself
+    }
   }
-  name_buffer(entry.uncompressed_data, "look_ahead_entry .uncompressed_data");
+  entry.source_data = *p_uncompressed_data;
+  entry.source_data.variable_name = "look_ahead_entry .source_data";
+  p_uncompressed_data->is_initialized = 0;
   name_buffer(entry.compressed_data, "look_ahead_entry .compressed_data");
-  if (copy_buffer_to_buffer(&entry.uncompressed_data, p_uncompressed_data) == 0) return;
-  if (compress_data(p_uncompressed_data, 0, &entry.compressed_data) == 0) {
-    free_buffer(&entry.uncompressed_data);
-    return;
-  }
-  entry.is_kept = 1;
+  if (compress_data(&entry.source_data, 0, &entry.compressed_data) == 0) return;
+  entry.verdict = page_verdict::deflated;
 }
 
 // On the main thread, under the lock: the worker's entry for the page the
@@ -218,7 +337,65 @@ look_ahead_entry *wait_for_current_page(std::unique_lock<std::mutex> &lock) {
 }
 
 bool is_same_data(const buffer_information &kept, const buffer_information *p_data) {
-  return kept.size == p_data->size && std::memcmp(kept.p_data, p_data->p_data, kept.size) == 0;
+  return kept.is_initialized && p_data->is_initialized && kept.size == p_data->size &&
+         std::memcmp(kept.p_data, p_data->p_data, kept.size) == 0;
+}
+
+// On the main thread, where the pass takes a worker's work: the block of the
+// flate limit that inflating or deflating would have taken is asked for (and
+// given back), so that the pass fails here, with the same message, where a
+// run on one processor fails.
+class flate_room_claim {
+ public:
+  flate_room_claim() {
+    name_buffer(block_, "flate_room_claim .block");
+    is_had_ = allocate_buffer(&block_, static_cast<uint32_t>(flate_limit)) != 0;
+  }
+  ~flate_room_claim() {
+    if (block_.is_initialized) free_buffer(&block_);
+  }
+  flate_room_claim(const flate_room_claim &) = delete;
+  flate_room_claim &operator=(const flate_room_claim &) = delete;
+  bool is_had() const { return is_had_; }
+
+ private:
+  buffer_information block_;
+  bool is_had_ = false;
+};
+
+// The new-handler while the workers run. On the main thread, out of memory
+// or descriptors: the workers stop and give back all they hold, and the
+// library tries once more. On a worker there is nothing to give back.
+void give_back_look_ahead_room() {
+  if (is_worker_thread) throw std::bad_alloc();
+  stop_look_ahead();
+}
+
+void start_workers(uint32_t worker_count) {
+  const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  look_ahead.worker_count = 0;
+  for (uint32_t worker = 0; worker < worker_count; ++worker) {
+    // A stack of its own, unmapped after the join (a cached one would stay).
+    void *p_stack = mmap(nullptr, worker_stack_size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    if (p_stack == MAP_FAILED) break;
+    mprotect(p_stack, page_size, PROT_NONE);  // the guard page below the stack
+    pthread_attr_t attributes;
+    bool is_started = false;
+    if (pthread_attr_init(&attributes) == 0) {
+      is_started =
+          pthread_attr_setstack(&attributes, static_cast<char *>(p_stack) + page_size,
+                                worker_stack_size - page_size) == 0 &&
+          pthread_create(&look_ahead.workers[worker], &attributes, run_worker, nullptr) == 0;
+      pthread_attr_destroy(&attributes);
+    }
+    if (!is_started) {
+      munmap(p_stack, worker_stack_size);
+      break;  // fewer workers
+    }
+    look_ahead.worker_stacks[worker] = p_stack;
+    ++look_ahead.worker_count;
+  }
 }
 
 }  // namespace
@@ -235,16 +412,36 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
                       const command_line_option *p_command_line_option,
                       look_ahead_page_job page_job) {
   uint32_t worker_count = count_usable_processors();
-  if (worker_count <= 1) return;
+  if (worker_count <= 1 || look_ahead.is_running) return;
+  // No more workers than the budget can feed with a page each.
+  const uint64_t fed_workers =
+      memory_budget / (worker_stack_share + 2 * flate_limit + deflate_state_size);
+  if (worker_count > fed_workers) worker_count = static_cast<uint32_t>(fed_workers);
   if (worker_count > largest_worker_count) worker_count = largest_worker_count;
+
+  struct stat input_status;
+  std::FILE *p_input_file = p_input_file_information->file_information.p_file;
+  if (p_input_file == nullptr || fstat(fileno(p_input_file), &input_status) != 0) return;
+  look_ahead.input_device = input_status.st_dev;
+  look_ahead.input_inode = input_status.st_ino;
 
   const uint32_t entry_count = worker_count * results_per_worker;
   for (uint32_t slot = 0; slot < entry_count; ++slot) {
     look_ahead_entry &entry = look_ahead.entries[slot];
     entry.state = entry_state::empty;
     entry.record_index = 0;
-    entry.is_kept = 0;
+    entry.verdict = page_verdict::none;
+    entry.reserved = 0;
+    name_buffer(entry.source_data, "look_ahead_entry .source_data");
+    name_buffer(entry.compressed_data, "look_ahead_entry .compressed_data");
   }
+
+#ifdef __GLIBC__
+  // One heap for all threads (another thread's heap reserves 64 MiB of
+  // address space for good), and large blocks returned at once when freed.
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
+#endif
 
   look_ahead.entry_count = entry_count;
   look_ahead.p_input_file_information = p_input_file_information;
@@ -253,16 +450,11 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   look_ahead.has_pass_begun = false;
   look_ahead.has_any_page_been_taken = false;
   look_ahead.is_stopping = false;
+  look_ahead.page_budget = memory_budget - worker_count * worker_stack_share;
+  look_ahead.reserved_in_all = 0;
+  look_ahead.previous_new_handler = std::set_new_handler(give_back_look_ahead_room);
   look_ahead.is_running = true;
-  look_ahead.worker_count = 0;
-  for (uint32_t worker = 0; worker < worker_count; ++worker) {
-    try {
-      look_ahead.workers[worker] = std::thread(run_worker);
-    } catch (...) {
-      break;  // fewer workers
-    }
-    ++look_ahead.worker_count;
-  }
+  start_workers(worker_count);
 }
 
 void enter_look_ahead_page(uint32_t record_index) {
@@ -287,41 +479,92 @@ void stop_look_ahead(void) {
     look_ahead.changed.notify_all();
   }
   for (uint32_t worker = 0; worker < look_ahead.worker_count; ++worker) {
-    look_ahead.workers[worker].join();
+    pthread_join(look_ahead.workers[worker], nullptr);
+    munmap(look_ahead.worker_stacks[worker], worker_stack_size);
   }
   for (uint32_t slot = 0; slot < look_ahead.entry_count; ++slot)
     release_entry(look_ahead.entries[slot]);
+  std::set_new_handler(look_ahead.previous_new_handler);
   look_ahead.entry_count = 0;
   look_ahead.worker_count = 0;
   look_ahead.is_running = false;
 }
 
-int32_t deflate_page_data(const buffer_information *p_uncompressed_data,
+int32_t read_page_data_file(const char *file_name, int32_t *p_is_file_empty,
+                            buffer_information *p_destination) {
+  if (is_worker_thread) {
+    return read_regular_file(file_name, static_cast<uint32_t>(flate_limit), p_is_file_empty,
+                             p_destination);
+  }
+  return read_file_into_buffer(file_name, p_is_file_empty, p_destination);
+}
+
+int32_t deflate_page_data(buffer_information *p_uncompressed_data,
                           int32_t is_uncompressed_data_empty,
                           buffer_information *p_compressed_data) {
-  if (p_current_entry != nullptr) {
-    // A worker: no data deflate in no time, so the pass does those itself.
-    if (is_uncompressed_data_empty == 0) keep_deflated_data(p_uncompressed_data);
+  if (is_worker_thread) {
+    // No data deflate in no time, so the pass does those itself.
+    if (p_current_entry != nullptr && is_uncompressed_data_empty == 0)
+      keep_deflated_data(p_uncompressed_data);
     return 0;
   }
-  if (look_ahead.is_running && is_uncompressed_data_empty == 0) {
-    std::unique_lock<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead_entry *p_entry = wait_for_current_page(lock)) {
-      const bool is_match = is_same_data(p_entry->uncompressed_data, p_uncompressed_data);
-      if (is_match) {
-        // The block passes to the caller's record, which keeps its own name.
-        p_compressed_data->p_data = p_entry->compressed_data.p_data;
-        p_compressed_data->size = p_entry->compressed_data.size;
-        p_compressed_data->is_initialized = 1;
-        free_buffer(&p_entry->uncompressed_data);
-        p_entry->is_kept = 0;
+  if (!look_ahead.is_running || is_uncompressed_data_empty != 0) {
+    return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
+  }
+  {
+    // The first thing deflating does is to ask for the block of the limit.
+    const flate_room_claim claim;
+    if (!claim.is_had()) return 0;
+    if (look_ahead.is_running) {
+      std::unique_lock<std::mutex> lock(look_ahead.mutex);
+      if (look_ahead_entry *p_entry = wait_for_current_page(lock)) {
+        const bool is_match = p_entry->verdict == page_verdict::deflated &&
+                              is_same_data(p_entry->source_data, p_uncompressed_data);
+        if (is_match) {
+          // The block passes to the caller's record, which keeps its own name.
+          p_compressed_data->p_data = p_entry->compressed_data.p_data;
+          p_compressed_data->size = p_entry->compressed_data.size;
+          p_compressed_data->is_initialized = 1;
+          p_entry->compressed_data.is_initialized = 0;
+        }
+        release_entry(*p_entry);
+        look_ahead.changed.notify_all();
+        if (is_match) return 1;
       }
-      release_entry(*p_entry);
-      look_ahead.changed.notify_all();
-      if (is_match) return 1;
     }
   }
   return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
+}
+
+void keep_unchanged_page_verdict(const buffer_information *p_stream_data) {
+  if (p_current_entry == nullptr) return;
+  look_ahead_entry &entry = *p_current_entry;
+  {
+    std::lock_guard<std::mutex> lock(look_ahead.mutex);
+    if (look_ahead.is_stopping || !reserve_for_entry(entry, entry.reserved + p_stream_data->size))
+      return;
+  }
+  if (copy_buffer_to_buffer(&entry.source_data, p_stream_data) != 0) {
+    entry.verdict = page_verdict::unchanged;
+  }
+}
+
+int32_t take_unchanged_page_verdict(const buffer_information *p_stream_data, int32_t *p_is_taken) {
+  *p_is_taken = 0;
+  if (is_worker_thread || !look_ahead.is_running) return 1;
+  // The first thing inflating does is to ask for the block of the limit.
+  const flate_room_claim claim;
+  if (!claim.is_had()) return 0;
+  if (!look_ahead.is_running) return 1;
+  std::unique_lock<std::mutex> lock(look_ahead.mutex);
+  look_ahead_entry *p_entry = wait_for_current_page(lock);
+  if (p_entry != nullptr && p_entry->verdict == page_verdict::unchanged &&
+      is_same_data(p_entry->source_data, p_stream_data)) {
+    release_entry(*p_entry);
+    look_ahead.changed.notify_all();
+    *p_is_taken = 1;
+  }
+  return 1;
 }
 
 #endif

@@ -26,11 +26,22 @@ int32_t copy_stream_unchanged(const stream_information *p_input_stream_informati
   return 1;
 }
 
+// The page keeps its object, and the caller is told so.
+int32_t keep_stream_unchanged(const stream_information *p_input_stream_information,
+                              stream_information *p_output_stream_information,
+                              int32_t *p_is_stream_object_unchanged) {
+  if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
+    return 0;
+  }
+  *p_is_stream_object_unchanged = 1;
+  return 1;
+}
+
 // The new stream object: the new data deflated (the zlib stream of no data
 // when the edit left none), and the input dictionary with its Length set to
 // their size.
 int32_t build_edited_stream(const stream_information *p_input_stream_information,
-                            const buffer_information *p_new_data,
+                            buffer_information *p_new_data,
                             stream_information *p_output_stream_information) {
   const int32_t is_new_data_empty = p_new_data->is_initialized == 0 ? 1 : 0;
   if (deflate_page_data(p_new_data, is_new_data_empty,
@@ -59,16 +70,25 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
                     stream_data_editor edit_stream_data, const char *routine_name) {
   // A stream without data has nothing to edit.
   if (p_input_stream_information->stream_data_length == 0) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
   }
 
   if (check_flate_decode_filter(&p_input_stream_information->dictionary_buffer, routine_name) ==
       0) {
     return 0;
+  }
+
+  // A look-ahead worker may have found already that the edit leaves these
+  // very stream data unchanged: then they are not inflated again.
+  int32_t is_found_unchanged = 0;
+  if (take_unchanged_page_verdict(&p_input_stream_information->stream_data_buffer,
+                                  &is_found_unchanged) == 0) {
+    return 0;
+  }
+  if (is_found_unchanged == 1) {
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
   }
 
   buffer_information uncompressed_stream_data_buffer;
@@ -91,11 +111,9 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
   }
 
   if (is_data_unchanged == 1) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
+    keep_unchanged_page_verdict(&p_input_stream_information->stream_data_buffer);
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
   }
   if (build_edited_stream(p_input_stream_information, &new_uncompressed_strm_data_buff,
                           p_output_stream_information) == 0) {
