@@ -76,9 +76,6 @@ constexpr size_t worker_stack_size = 2 * mebibyte;
 constexpr uint64_t worker_stack_share = mebibyte / 4;
 // zlib's state while deflating at the strongest level, with room to spare.
 constexpr uint64_t deflate_state_size = mebibyte / 2;
-// Above this size the heap maps each block on its own and unmaps it when it
-// is freed, so that what a stopped look-ahead gave back is really gone.
-constexpr int mapped_block_threshold = 1024 * 1024;
 
 // What a worker may hold while it works at a page, before it deflates: the
 // stream as read, the data inflated from it and the new data of the edit
@@ -437,10 +434,10 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   }
 
 #ifdef __GLIBC__
-  // One heap for all threads (another thread's heap reserves 64 MiB of
-  // address space for good), and large blocks returned at once when freed.
+  // One heap for all threads: another thread's heap would reserve 64 MiB of
+  // address space for good, and what the workers give back when the pass
+  // runs out could serve only them.
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
 #endif
 
   look_ahead.entry_count = entry_count;
@@ -485,6 +482,9 @@ void stop_look_ahead(void) {
   for (uint32_t slot = 0; slot < look_ahead.entry_count; ++slot)
     release_entry(look_ahead.entries[slot]);
   std::set_new_handler(look_ahead.previous_new_handler);
+#ifdef __GLIBC__
+  malloc_trim(0);  // what the heap can return to the system of what they held
+#endif
   look_ahead.entry_count = 0;
   look_ahead.worker_count = 0;
   look_ahead.is_running = false;
