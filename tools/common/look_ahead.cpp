@@ -2,6 +2,8 @@
 // budget they stay within.
 #include "look_ahead.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "tool_buffer_guard.h"
@@ -47,8 +49,12 @@ int32_t deflate_page_data(buffer_information *p_uncompressed_data,
                           buffer_information *p_compressed_data) {
   return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
 }
-void keep_unchanged_page_verdict(const buffer_information *) {}
-int32_t take_unchanged_page_verdict(const buffer_information *, int32_t *p_is_taken) {
+void keep_unchanged_page_verdict(const buffer_information *, uint32_t) {}
+int32_t keep_edited_page_ahead(const buffer_information *, uint32_t, buffer_information *) {
+  return 0;
+}
+int32_t take_page_result_ahead(const buffer_information *, int32_t *p_is_taken, int32_t *,
+                               buffer_information *) {
   *p_is_taken = 0;
   return 1;
 }
@@ -96,9 +102,11 @@ enum class entry_state { empty, working, ready };
 
 // What a worker found for its page.
 enum class page_verdict {
-  none,      // nothing the pass can take
-  deflated,  // source_data are the new data, compressed_data their deflated form
-  unchanged  // source_data are the stream data the edit leaves unchanged
+  none,           // nothing the pass can take
+  deflated_data,  // key_data are new data, compressed_data their deflated form
+  edited_stream,  // key_data are the stream data, compressed_data the edited data
+                  // deflated, report_text the report lines the edit printed
+  unchanged       // key_data are the stream data, which the edit leaves unchanged
 };
 
 // One page a worker has taken, and what it keeps for the pass.
@@ -106,9 +114,14 @@ struct look_ahead_entry {
   entry_state state;
   uint32_t record_index;
   page_verdict verdict;
-  buffer_information source_data;
+  buffer_information key_data;  // what the pass's own bytes must equal
   buffer_information compressed_data;
-  uint64_t reserved;  // the part of the budget held for the entry
+  buffer_information report_text;  // with a closing null byte once anything was printed
+  uint32_t report_length;
+  bool is_report_whole;    // false when a report line could not be kept
+  uint32_t inflated_size;  // of the stream data (edited_stream, unchanged)
+  uint32_t edited_size;    // of the new data (edited_stream)
+  uint64_t reserved;       // the part of the budget held for the entry
 };
 
 // The state shared by the pass and the workers; all of it under `mutex`
@@ -166,8 +179,12 @@ bool reserve_for_entry(look_ahead_entry &entry, uint64_t wanted) {
 
 // Under the lock, or with no worker left.
 void release_entry(look_ahead_entry &entry) {
-  if (entry.source_data.is_initialized) free_buffer(&entry.source_data);
-  if (entry.compressed_data.is_initialized) free_buffer(&entry.compressed_data);
+  for (buffer_information *p_buffer :
+       {&entry.key_data, &entry.compressed_data, &entry.report_text}) {
+    if (p_buffer->is_initialized) free_buffer(p_buffer);
+  }
+  entry.report_length = 0;
+  entry.is_report_whole = true;
   look_ahead.reserved_in_all -= entry.reserved;
   entry.reserved = 0;
   entry.verdict = page_verdict::none;
@@ -228,6 +245,8 @@ look_ahead_entry *take_next_page(std::unique_lock<std::mutex> &lock) {
         p_free_entry->state = entry_state::working;
         p_free_entry->record_index = record_index;
         p_free_entry->verdict = page_verdict::none;
+        p_free_entry->report_length = 0;
+        p_free_entry->is_report_whole = true;
         return p_free_entry;
       }
     }
@@ -243,8 +262,11 @@ void finish_page(look_ahead_entry &entry) {
   if (entry.verdict == page_verdict::none || is_passed || look_ahead.is_stopping) {
     release_entry(entry);
   } else {
-    uint64_t kept = entry.source_data.size;
-    if (entry.compressed_data.is_initialized) kept += entry.compressed_data.size;
+    uint64_t kept = 0;
+    for (const buffer_information *p_buffer :
+         {&entry.key_data, &entry.compressed_data, &entry.report_text}) {
+      if (p_buffer->is_initialized) kept += p_buffer->size;
+    }
     reserve_for_entry(entry, kept);
     entry.state = entry_state::ready;
   }
@@ -272,6 +294,31 @@ bool open_worker_input(file_information *p_file_information) {
   return true;
 }
 
+// On a worker: what the edit step prints is kept in the entry (the pass
+// prints it when it takes the page), with a closing null byte.
+void keep_report_text(const char *format, va_list arguments) {
+  look_ahead_entry &entry = *p_current_entry;
+  if (!entry.is_report_whole) return;
+  va_list measuring;
+  va_copy(measuring, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  entry.is_report_whole = false;
+  if (length < 0) return;
+  const uint64_t needed = uint64_t{entry.report_length} + static_cast<uint64_t>(length) + 1;
+  if (needed > UINT32_MAX) return;
+  buffer_information &text = entry.report_text;
+  if (!text.is_initialized) {
+    if (allocate_buffer(&text, static_cast<uint32_t>(needed)) == 0) return;
+  } else if (text.size < needed && reallocate_buffer(&text, static_cast<uint32_t>(needed)) == 0) {
+    return;
+  }
+  std::vsnprintf(reinterpret_cast<char *>(text.p_data) + entry.report_length,
+                 static_cast<size_t>(length) + 1, format, arguments);
+  entry.report_length += static_cast<uint32_t>(length);
+  entry.is_report_whole = true;
+}
+
 void *run_worker(void *) {
   pthread_setname_np(pthread_self(), worker_thread_name);
   is_tool_output_discarded = true;
@@ -288,7 +335,9 @@ void *run_worker(void *) {
   while (look_ahead_entry *p_entry = take_next_page(lock)) {
     lock.unlock();
     p_current_entry = p_entry;
+    p_tool_output_keeper = keep_report_text;
     look_ahead.page_job(&worker_input, &page_records[p_entry->record_index], &worker_options);
+    p_tool_output_keeper = nullptr;
     p_current_entry = nullptr;
     lock.lock();
     finish_page(*p_entry);
@@ -309,12 +358,11 @@ void keep_deflated_data(buffer_information *p_uncompressed_data) {
       return;  // no room now: the pass deflates the page itself
     }
   }
-  entry.source_data = *p_uncompressed_data;
-  entry.source_data.variable_name = "look_ahead_entry .source_data";
+  entry.key_data = *p_uncompressed_data;
+  entry.key_data.variable_name = "look_ahead_entry .key_data";
   p_uncompressed_data->is_initialized = 0;
-  name_buffer(entry.compressed_data, "look_ahead_entry .compressed_data");
-  if (compress_data(&entry.source_data, 0, &entry.compressed_data) == 0) return;
-  entry.verdict = page_verdict::deflated;
+  if (compress_data(&entry.key_data, 0, &entry.compressed_data) == 0) return;
+  entry.verdict = page_verdict::deflated_data;
 }
 
 // On the main thread, under the lock: the worker's entry for the page the
@@ -333,31 +381,54 @@ look_ahead_entry *wait_for_current_page(std::unique_lock<std::mutex> &lock) {
   }
 }
 
+// The entry's deflated data pass to the caller's record, which keeps its own name.
+void pass_compressed_data(look_ahead_entry &entry, buffer_information *p_compressed_data) {
+  p_compressed_data->p_data = entry.compressed_data.p_data;
+  p_compressed_data->size = entry.compressed_data.size;
+  p_compressed_data->is_initialized = 1;
+  entry.compressed_data.is_initialized = 0;
+}
+
 bool is_same_data(const buffer_information &kept, const buffer_information *p_data) {
   return kept.is_initialized && p_data->is_initialized && kept.size == p_data->size &&
          std::memcmp(kept.p_data, p_data->p_data, kept.size) == 0;
 }
 
-// On the main thread, where the pass takes a worker's work: the block of the
-// flate limit that inflating or deflating would have taken is asked for (and
-// given back), so that the pass fails here, with the same message, where a
-// run on one processor fails.
-class flate_room_claim {
+// On the main thread, where the pass takes a worker's work: the memory the
+// work would have taken is asked for as it would have been (and given back
+// at the end of the scope), so that the pass fails there, with the same
+// message, where a run on one processor fails. Inflating and deflating each
+// begin with a block of the flate limit; the inflated data keep their size,
+// and the edit makes new data of theirs.
+class room_claim {
  public:
-  flate_room_claim() {
-    name_buffer(block_, "flate_room_claim .block");
-    is_had_ = allocate_buffer(&block_, static_cast<uint32_t>(flate_limit)) != 0;
+  room_claim() {
+    for (buffer_information &block : blocks_) name_buffer(block, "room_claim .blocks");
   }
-  ~flate_room_claim() {
-    if (block_.is_initialized) free_buffer(&block_);
+  ~room_claim() {
+    for (buffer_information &block : blocks_) {
+      if (block.is_initialized) free_buffer(&block);
+    }
   }
-  flate_room_claim(const flate_room_claim &) = delete;
-  flate_room_claim &operator=(const flate_room_claim &) = delete;
-  bool is_had() const { return is_had_; }
+  room_claim(const room_claim &) = delete;
+  room_claim &operator=(const room_claim &) = delete;
+
+  bool claim_flate_block() { return claim(static_cast<uint32_t>(flate_limit)); }
+  // The last block claimed shrinks to `size` bytes, as inflated data do.
+  bool keep_inflated_size(uint32_t size) {
+    return count_ == 0 || reallocate_buffer(&blocks_[count_ - 1], size) != 0;
+  }
+  bool claim(uint32_t size) {
+    if (count_ == largest_block_count) return true;
+    if (allocate_buffer(&blocks_[count_], size) == 0) return false;
+    ++count_;
+    return true;
+  }
 
  private:
-  buffer_information block_;
-  bool is_had_ = false;
+  static constexpr uint32_t largest_block_count = 3;
+  buffer_information blocks_[largest_block_count];
+  uint32_t count_ = 0;
 };
 
 // The new-handler while the workers run. On the main thread, out of memory
@@ -429,8 +500,11 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
     entry.record_index = 0;
     entry.verdict = page_verdict::none;
     entry.reserved = 0;
-    name_buffer(entry.source_data, "look_ahead_entry .source_data");
+    name_buffer(entry.key_data, "look_ahead_entry .key_data");
     name_buffer(entry.compressed_data, "look_ahead_entry .compressed_data");
+    name_buffer(entry.report_text, "look_ahead_entry .report_text");
+    entry.report_length = 0;
+    entry.is_report_whole = true;
   }
 
 #ifdef __GLIBC__
@@ -513,20 +587,14 @@ int32_t deflate_page_data(buffer_information *p_uncompressed_data,
   }
   {
     // The first thing deflating does is to ask for the block of the limit.
-    const flate_room_claim claim;
-    if (!claim.is_had()) return 0;
+    room_claim claim;
+    if (!claim.claim_flate_block()) return 0;
     if (look_ahead.is_running) {
       std::unique_lock<std::mutex> lock(look_ahead.mutex);
       if (look_ahead_entry *p_entry = wait_for_current_page(lock)) {
-        const bool is_match = p_entry->verdict == page_verdict::deflated &&
-                              is_same_data(p_entry->source_data, p_uncompressed_data);
-        if (is_match) {
-          // The block passes to the caller's record, which keeps its own name.
-          p_compressed_data->p_data = p_entry->compressed_data.p_data;
-          p_compressed_data->size = p_entry->compressed_data.size;
-          p_compressed_data->is_initialized = 1;
-          p_entry->compressed_data.is_initialized = 0;
-        }
+        const bool is_match = p_entry->verdict == page_verdict::deflated_data &&
+                              is_same_data(p_entry->key_data, p_uncompressed_data);
+        if (is_match) pass_compressed_data(*p_entry, p_compressed_data);
         release_entry(*p_entry);
         look_ahead.changed.notify_all();
         if (is_match) return 1;
@@ -536,7 +604,7 @@ int32_t deflate_page_data(buffer_information *p_uncompressed_data,
   return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
 }
 
-void keep_unchanged_page_verdict(const buffer_information *p_stream_data) {
+void keep_unchanged_page_verdict(const buffer_information *p_stream_data, uint32_t inflated_size) {
   if (p_current_entry == nullptr) return;
   look_ahead_entry &entry = *p_current_entry;
   {
@@ -544,26 +612,86 @@ void keep_unchanged_page_verdict(const buffer_information *p_stream_data) {
     if (look_ahead.is_stopping || !reserve_for_entry(entry, entry.reserved + p_stream_data->size))
       return;
   }
-  if (copy_buffer_to_buffer(&entry.source_data, p_stream_data) != 0) {
+  if (copy_buffer_to_buffer(&entry.key_data, p_stream_data) != 0) {
+    entry.inflated_size = inflated_size;
     entry.verdict = page_verdict::unchanged;
   }
 }
 
-int32_t take_unchanged_page_verdict(const buffer_information *p_stream_data, int32_t *p_is_taken) {
+int32_t keep_edited_page_ahead(const buffer_information *p_stream_data, uint32_t inflated_size,
+                               buffer_information *p_new_data) {
+  if (!is_worker_thread) return 0;
+  if (p_current_entry == nullptr || !p_new_data->is_initialized) return 1;
+  look_ahead_entry &entry = *p_current_entry;
+  {
+    std::lock_guard<std::mutex> lock(look_ahead.mutex);
+    const uint64_t wanted =
+        deflating_reserve(page_of(entry), p_new_data->size) + p_stream_data->size;
+    if (look_ahead.is_stopping || !reserve_for_entry(entry, wanted)) return 1;
+  }
+  if (!entry.is_report_whole || copy_buffer_to_buffer(&entry.key_data, p_stream_data) == 0 ||
+      compress_data(p_new_data, 0, &entry.compressed_data) == 0) {
+    return 1;
+  }
+  entry.inflated_size = inflated_size;
+  entry.edited_size = p_new_data->size;
+  entry.verdict = page_verdict::edited_stream;
+  return 1;
+}
+
+int32_t take_page_result_ahead(const buffer_information *p_stream_data, int32_t *p_is_taken,
+                               int32_t *p_is_unchanged, buffer_information *p_compressed_data) {
   *p_is_taken = 0;
   if (is_worker_thread || !look_ahead.is_running) return 1;
   // The first thing inflating does is to ask for the block of the limit.
-  const flate_room_claim claim;
-  if (!claim.is_had()) return 0;
+  room_claim claim;
+  if (!claim.claim_flate_block()) return 0;
   if (!look_ahead.is_running) return 1;
-  std::unique_lock<std::mutex> lock(look_ahead.mutex);
-  look_ahead_entry *p_entry = wait_for_current_page(lock);
-  if (p_entry != nullptr && p_entry->verdict == page_verdict::unchanged &&
-      is_same_data(p_entry->source_data, p_stream_data)) {
+
+  page_verdict verdict = page_verdict::none;
+  uint32_t inflated_size = 0;
+  uint32_t edited_size = 0;
+  buffer_information report_text;
+  name_buffer(report_text, "report_text");
+  buffer_release_guard report_release(report_text);
+  {
+    std::unique_lock<std::mutex> lock(look_ahead.mutex);
+    look_ahead_entry *p_entry = wait_for_current_page(lock);
+    if (p_entry == nullptr ||
+        (p_entry->verdict != page_verdict::unchanged &&
+         p_entry->verdict != page_verdict::edited_stream) ||
+        !is_same_data(p_entry->key_data, p_stream_data)) {
+      return 1;
+    }
+    verdict = p_entry->verdict;
+    inflated_size = p_entry->inflated_size;
+    edited_size = p_entry->edited_size;
+    if (verdict == page_verdict::edited_stream) {
+      pass_compressed_data(*p_entry, p_compressed_data);
+      report_text = p_entry->report_text;
+      p_entry->report_text.is_initialized = 0;
+    }
     release_entry(*p_entry);
     look_ahead.changed.notify_all();
-    *p_is_taken = 1;
   }
+
+  // The rest of what the work would have asked for: the inflated data keep
+  // their size, the edit copies them (unchanged) or makes the new data and
+  // prints its report lines, and deflating asks for a block of the limit.
+  const bool is_unchanged = verdict == page_verdict::unchanged;
+  bool is_had = claim.keep_inflated_size(inflated_size) &&
+                claim.claim(is_unchanged ? inflated_size : edited_size);
+  if (is_had && !is_unchanged) {
+    if (report_text.is_initialized)
+      print_output("%s", reinterpret_cast<const char *>(report_text.p_data));
+    is_had = claim.claim_flate_block();
+  }
+  if (!is_had) {
+    if (p_compressed_data->is_initialized) free_buffer(p_compressed_data);
+    return 0;
+  }
+  *p_is_taken = 1;
+  *p_is_unchanged = is_unchanged ? 1 : 0;
   return 1;
 }
 

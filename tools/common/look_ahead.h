@@ -4,16 +4,19 @@
 //   - the deflated new data of a page, taken when the pass's own data to
 //     deflate are byte for byte the same (deflating at the strongest level
 //     gives the same bytes for the same data, so the output does not change);
-//   - the verdict that the edit leaves a page unchanged, taken when the
-//     stream data the pass read for the page are byte for byte the ones the
-//     worker inflated and searched, so that the page is inflated once.
+//   - the result of the edit of a page's stream data: the verdict that the
+//     edit leaves the page unchanged, or the edited data deflated with the
+//     report lines the edit printed, taken when the stream data the pass read
+//     for the page are byte for byte the ones the worker inflated and edited
+//     (the edit gives the same result for the same data, page and options),
+//     so that the page is inflated, searched and deflated once.
 //
 // The main thread alone prints and writes, and a run does on any number of
 // processors what it does on one, under any limit:
 //   - A worker reads the input through a handle of its own and opens only
 //     regular files, never waiting on one (look_ahead_files.h). Its messages
-//     and report lines are discarded (the library's by the thread's name, the
-//     programs' by tool_output.h), and a page it fails at is simply not kept:
+//     are discarded (the library's by the thread's name), its report lines
+//     kept for the pass (tool_output.h), and a page it fails at is not kept:
 //     the pass meets the fault itself and reports it as it would alone.
 //   - While the workers run, the program's new-handler is set: when the
 //     library, on the main thread, runs out of memory or descriptors, the
@@ -36,8 +39,9 @@
 // as the pass begins a page's edit step, stop_look_ahead after it (also when
 // it failed). The edit steps' side: read data files with read_page_data_file,
 // deflate new page data with deflate_page_data, and for a stream they inflate
-// to edit, ask take_unchanged_page_verdict first and, on a worker, report an
-// unchanged result with keep_unchanged_page_verdict.
+// to edit, ask take_page_result_ahead first and, on a worker, hand over the
+// result with keep_unchanged_page_verdict or keep_edited_page_ahead. An edit
+// step for another kind of stream object uses the same calls the same way.
 #ifndef QUIRE_TOOLS_LOOK_AHEAD_H
 #define QUIRE_TOOLS_LOOK_AHEAD_H
 
@@ -88,17 +92,29 @@ int32_t deflate_page_data(buffer_information *p_uncompressed_data,
                           int32_t is_uncompressed_data_empty,
                           buffer_information *p_compressed_data);
 
-// On a worker, called by an edit step that found the page's data left
-// unchanged by the program's edit: the stream data it inflated are kept with
-// the verdict. Nothing on the main thread.
-void keep_unchanged_page_verdict(const buffer_information *p_stream_data);
+// The edit steps that inflate a page's stream data to edit them
+// (stream_edit.cpp) hand their result to the pass through these three:
+//
+// On the main thread, before inflating the current page's stream data:
+// *p_is_taken becomes 1 when a worker ran the edit from exactly these stream
+// data. Then *p_is_unchanged tells whether the edit leaves the page as it
+// is; when it does not, the report lines the edit printed on the worker have
+// been printed and *p_compressed_data (not initialised) holds the edited data
+// deflated. Returns 0 (with the library's message) only when the memory the
+// work would have taken cannot be had. On a worker, *p_is_taken is 0.
+int32_t take_page_result_ahead(const buffer_information *p_stream_data, int32_t *p_is_taken,
+                               int32_t *p_is_unchanged, buffer_information *p_compressed_data);
 
-// On the main thread, before inflating the current page's stream data to edit
-// them: *p_is_taken becomes 1 when a worker found the edit leaves the page
-// unchanged from exactly these stream data; the caller then keeps the page
-// without inflating it. Returns 0 (with the library's message) only when the
-// memory the inflating would have taken cannot be had. On a worker,
-// *p_is_taken is 0.
-int32_t take_unchanged_page_verdict(const buffer_information *p_stream_data, int32_t *p_is_taken);
+// On a worker, when the edit leaves the page's data unchanged: the stream
+// data and the size they inflated to are kept with the verdict. Nothing on
+// the main thread.
+void keep_unchanged_page_verdict(const buffer_information *p_stream_data, uint32_t inflated_size);
+
+// On a worker, when the edit made new data (not empty) from stream data that
+// inflated to `inflated_size` bytes: the new data are deflated and kept with
+// the stream data and the edit's report lines, and 1 is returned: the
+// worker's edit step ends there. On the main thread 0, and nothing is done.
+int32_t keep_edited_page_ahead(const buffer_information *p_stream_data, uint32_t inflated_size,
+                               buffer_information *p_new_data);
 
 #endif
