@@ -98,6 +98,12 @@ uint64_t deflating_reserve(const page_object_information &page, uint64_t size) {
          deflate_state_size;
 }
 
+// The same for an edited page's stream, once the inflated data are released:
+// the stream as read, the new data and their deflated form, zlib's state.
+uint64_t edited_page_reserve(const page_object_information &page, uint64_t size) {
+  return page.content_stream_object_length + 2 * size + size / 512 + 4096 + deflate_state_size;
+}
+
 enum class entry_state { empty, working, ready };
 
 // What a worker found for its page.
@@ -618,15 +624,18 @@ void keep_unchanged_page_verdict(const buffer_information *p_stream_data, uint32
   }
 }
 
-int32_t keep_edited_page_ahead(const buffer_information *p_stream_data, uint32_t inflated_size,
+int32_t keep_edited_page_ahead(const buffer_information *p_stream_data,
+                               buffer_information *p_inflated_data,
                                buffer_information *p_new_data) {
   if (!is_worker_thread) return 0;
   if (p_current_entry == nullptr || !p_new_data->is_initialized) return 1;
   look_ahead_entry &entry = *p_current_entry;
+  const uint32_t inflated_size = p_inflated_data->is_initialized ? p_inflated_data->size : 0;
+  if (p_inflated_data->is_initialized) free_buffer(p_inflated_data);
   {
     std::lock_guard<std::mutex> lock(look_ahead.mutex);
     const uint64_t wanted =
-        deflating_reserve(page_of(entry), p_new_data->size) + p_stream_data->size;
+        edited_page_reserve(page_of(entry), p_new_data->size) + p_stream_data->size;
     if (look_ahead.is_stopping || !reserve_for_entry(entry, wanted)) return 1;
   }
   if (!entry.is_report_whole || copy_buffer_to_buffer(&entry.key_data, p_stream_data) == 0 ||

@@ -110,11 +110,12 @@ int32_t take_page_result_ahead(const buffer_information *p_stream_data, int32_t 
 // the main thread.
 void keep_unchanged_page_verdict(const buffer_information *p_stream_data, uint32_t inflated_size);
 
-// On a worker, when the edit made new data (not empty) from stream data that
-// inflated to `inflated_size` bytes: the new data are deflated and kept with
-// the stream data and the edit's report lines, and 1 is returned: the
-// worker's edit step ends there. On the main thread 0, and nothing is done.
-int32_t keep_edited_page_ahead(const buffer_information *p_stream_data, uint32_t inflated_size,
-                               buffer_information *p_new_data);
+// On a worker, when the edit made new data (not empty) from the stream data
+// it inflated into `p_inflated_data`: the inflated data are released, the
+// new data deflated and kept with the stream data and the edit's report
+// lines, and 1 is returned: the worker's edit step ends there. On the main
+// thread 0, and nothing is done.
+int32_t keep_edited_page_ahead(const buffer_information *p_stream_data,
+                               buffer_information *p_inflated_data, buffer_information *p_new_data);
 
 #endif

@@ -134,7 +134,8 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
                                  p_is_stream_object_unchanged);
   }
   // On a worker the step ends here, its result kept for the pass.
-  if (keep_edited_page_ahead(p_stream_data, inflated_size, &new_uncompressed_strm_data_buff) != 0) {
+  if (keep_edited_page_ahead(p_stream_data, &uncompressed_stream_data_buffer,
+                             &new_uncompressed_strm_data_buff) != 0) {
     return 0;
   }
   if (build_edited_stream(p_input_stream_information, &new_uncompressed_strm_data_buff,
