@@ -50,7 +50,8 @@ int32_t deflate_page_data(buffer_information *p_uncompressed_data,
   return compress_data(p_uncompressed_data, is_uncompressed_data_empty, p_compressed_data);
 }
 void keep_unchanged_page_verdict(const buffer_information *, uint32_t) {}
-int32_t keep_edited_page_ahead(const buffer_information *, uint32_t, buffer_information *) {
+int32_t keep_edited_page_ahead(const buffer_information *, buffer_information *,
+                               buffer_information *) {
   return 0;
 }
 int32_t take_page_result_ahead(const buffer_information *, int32_t *p_is_taken, int32_t *,
