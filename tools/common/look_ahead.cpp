@@ -75,34 +75,37 @@ constexpr uint32_t results_per_worker = 2;
 constexpr uint64_t mebibyte = 1024 * 1024;
 constexpr uint64_t flate_limit = QUIRE_FLATE_DATA_LIMIT;
 // The most the workers hold at once, whatever the number of processors:
-// their stacks, the pages they are at and the results they keep.
+// their stacks, the pages they are at and the results they keep, and room
+// for the gaps their blocks leave in the heap.
 constexpr uint64_t memory_budget = 64 * mebibyte;
+constexpr uint64_t heap_gap_share = 8 * mebibyte;
 // A worker's stack is mapped in full, but only what it touches is resident;
 // the budget counts this much of it.
 constexpr size_t worker_stack_size = 2 * mebibyte;
 constexpr uint64_t worker_stack_share = mebibyte / 4;
-// zlib's state while deflating at the strongest level, with room to spare.
-constexpr uint64_t deflate_state_size = mebibyte / 2;
+// zlib's state while deflating at the strongest level, the report lines and
+// the like, with room to spare.
+constexpr uint64_t page_extras_size = mebibyte / 2;
 
-// What a worker may hold while it works at a page, before it deflates: the
-// stream as read, the data inflated from it and the new data of the edit
-// (each at most the flate limit: larger ones are refused or do not deflate).
+// Blocks from this size on are mapped on their own while the workers run.
+constexpr int mapped_block_threshold = 1024 * 1024;
+
+// The budget counts blocks at their size as allocated, though a mapped block
+// is resident only where it is written.
+//
+// The most a worker holds at a page, from the start: the stream as read, the
+// block of the flate limit that inflating asks for, shrunk to the inflated
+// data, the new data of the edit (larger than the limit they would not
+// deflate), then, with the inflated data released, the block of the limit
+// that deflating asks for and the copy of the stream kept for the pass.
 uint64_t page_work_reserve(const page_object_information &page) {
-  return page.content_stream_object_length + 2 * flate_limit + deflate_state_size;
+  return 2 * uint64_t{page.content_stream_object_length} + 2 * flate_limit + page_extras_size;
 }
 
-// What it holds while it deflates new data of `size` bytes: the stream and
-// the inflated data, the new data and their deflated form (at most a little
-// more than the data) and zlib's state.
+// What it holds while it deflates new data of `size` bytes: the stream as
+// read and a copy, the data and the deflating block, zlib's state.
 uint64_t deflating_reserve(const page_object_information &page, uint64_t size) {
-  return page.content_stream_object_length + flate_limit + 2 * size + size / 512 + 4096 +
-         deflate_state_size;
-}
-
-// The same for an edited page's stream, once the inflated data are released:
-// the stream as read, the new data and their deflated form, zlib's state.
-uint64_t edited_page_reserve(const page_object_information &page, uint64_t size) {
-  return page.content_stream_object_length + 2 * size + size / 512 + 4096 + deflate_state_size;
+  return 2 * uint64_t{page.content_stream_object_length} + size + flate_limit + page_extras_size;
 }
 
 enum class entry_state { empty, working, ready };
@@ -361,9 +364,9 @@ void keep_deflated_data(buffer_information *p_uncompressed_data) {
   {
     std::lock_guard<std::mutex> lock(look_ahead.mutex);
     if (look_ahead.is_stopping) return;
-    if (!reserve_for_entry(entry, deflating_reserve(page_of(entry), p_uncompressed_data->size))) {
-      return;  // no room now: the pass deflates the page itself
-    }
+    if (p_uncompressed_data->size > flate_limit) return;  // would not deflate within the limit
+    // No more than was held from the start, as the data are at most the limit.
+    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_uncompressed_data->size));
   }
   entry.key_data = *p_uncompressed_data;
   entry.key_data.variable_name = "look_ahead_entry .key_data";
@@ -488,9 +491,9 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
                       look_ahead_page_job page_job) {
   uint32_t worker_count = count_usable_processors();
   if (worker_count <= 1 || look_ahead.is_running) return;
-  // No more workers than the budget can feed with a page each.
+  // No more workers than the budget can feed while they deflate pages.
   const uint64_t fed_workers =
-      memory_budget / (worker_stack_share + 2 * flate_limit + deflate_state_size);
+      (memory_budget - heap_gap_share) / (worker_stack_share + flate_limit + page_extras_size);
   if (worker_count > fed_workers) worker_count = static_cast<uint32_t>(fed_workers);
   if (worker_count > largest_worker_count) worker_count = largest_worker_count;
 
@@ -517,8 +520,12 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
 #ifdef __GLIBC__
   // One heap for all threads: another thread's heap would reserve 64 MiB of
   // address space for good, and what the workers give back when the pass
-  // runs out could serve only them.
+  // runs out could serve only them. Blocks of a MiB and more (the flate
+  // limit's) are mapped on their own and unmapped when freed: kept for reuse
+  // in a heap shared by several threads, they would leave gaps that stay
+  // resident, and only the part of them that is written would count.
   mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
 #endif
 
   look_ahead.entry_count = entry_count;
@@ -528,7 +535,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   look_ahead.has_pass_begun = false;
   look_ahead.has_any_page_been_taken = false;
   look_ahead.is_stopping = false;
-  look_ahead.page_budget = memory_budget - worker_count * worker_stack_share;
+  look_ahead.page_budget = memory_budget - heap_gap_share - worker_count * worker_stack_share;
   look_ahead.reserved_in_all = 0;
   look_ahead.previous_new_handler = std::set_new_handler(give_back_look_ahead_room);
   look_ahead.is_running = true;
@@ -616,8 +623,7 @@ void keep_unchanged_page_verdict(const buffer_information *p_stream_data, uint32
   look_ahead_entry &entry = *p_current_entry;
   {
     std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead.is_stopping || !reserve_for_entry(entry, entry.reserved + p_stream_data->size))
-      return;
+    if (look_ahead.is_stopping) return;  // the copy fits in what was held from the start
   }
   if (copy_buffer_to_buffer(&entry.key_data, p_stream_data) != 0) {
     entry.inflated_size = inflated_size;
@@ -633,11 +639,12 @@ int32_t keep_edited_page_ahead(const buffer_information *p_stream_data,
   look_ahead_entry &entry = *p_current_entry;
   const uint32_t inflated_size = p_inflated_data->is_initialized ? p_inflated_data->size : 0;
   if (p_inflated_data->is_initialized) free_buffer(p_inflated_data);
+  if (p_new_data->size > flate_limit) return 1;  // would not deflate within the limit
   {
     std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    const uint64_t wanted =
-        edited_page_reserve(page_of(entry), p_new_data->size) + p_stream_data->size;
-    if (look_ahead.is_stopping || !reserve_for_entry(entry, wanted)) return 1;
+    if (look_ahead.is_stopping) return 1;
+    // No more than was held from the start, as the data are at most the limit.
+    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_new_data->size));
   }
   if (!entry.is_report_whole || copy_buffer_to_buffer(&entry.key_data, p_stream_data) == 0 ||
       compress_data(p_new_data, 0, &entry.compressed_data) == 0) {

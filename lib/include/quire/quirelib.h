@@ -9,6 +9,11 @@
  * Scanners take the buffer being parsed and a position in it (a pointer to a
  * byte of the buffer's block) and return the position after what they read as
  * their last out-argument.
+ *
+ * When the heap, zlib's memory or the file descriptors run out, a routine
+ * calls the process's C++ new-handler (std::set_new_handler), if one is set,
+ * and tries once more; only a second failure is reported. A program sets one
+ * to give back memory or files it holds for work of its own.
  */
 #ifndef QUIRE_QUIRELIB_H
 #define QUIRE_QUIRELIB_H
