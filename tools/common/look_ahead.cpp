@@ -521,9 +521,9 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   // One heap for all threads: another thread's heap would reserve 64 MiB of
   // address space for good, and what the workers give back when the pass
   // runs out could serve only them. Blocks of a MiB and more (the flate
-  // limit's) are mapped on their own and unmapped when freed: kept for reuse
-  // in a heap shared by several threads, they would leave gaps that stay
-  // resident, and only the part of them that is written would count.
+  // limit's) are mapped on their own and unmapped when freed, so that only
+  // what is written of them is resident: reused from a heap that several
+  // threads share, they would leave resident gaps beyond the budget.
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
 #endif
