@@ -23,9 +23,10 @@
 //     handler stops the workers and releases all they hold, the library tries
 //     once more, and the run goes on without workers. So the pass fails only
 //     where it fails on one processor.
-//   - Where the pass takes a worker's work, it still claims the memory the
-//     work would have taken (the flate limit), so that it fails there too
-//     when a run on one processor would.
+//   - Where the pass takes a worker's work, it still asks for the memory the
+//     work would have asked for (the blocks of the flate limit, the inflated
+//     and the new data) and gives it back, so that it fails there too, with
+//     the same message, when a run on one processor would.
 //   - What the workers hold (their results and the pages they are at) stays
 //     within a fixed memory budget, whatever the number of processors; fewer
 //     workers start when the budget could not feed more.
