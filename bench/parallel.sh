@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
-# Times the editing programs with 1, 2, 4, 8 and all the processors of the
-# machine (taskset), on one generated score, next to
-# `qpdf --recompress-flate --compression-level=9` on the same file, and prints
-# the "Parallel deflate" table of bench/README.md. Each command runs once per
-# repetition, each program at every processor count one after the other;
-# times are wall-clock medians. The outputs of every processor
-# count are compared with those of one processor, byte for byte.
+# Times every program with 1, 2, 4, 8 and all the processors of the machine
+# (taskset, the highest-numbered ones), next to the limit (limit_work, one
+# thread) doing the same work, on two generated scores: the default one
+# (pages of 150,000 content bytes) and one of pages of about 4 MB. For each
+# run: wall seconds, processor seconds (user plus system), peak resident
+# memory, processor time against the limit's and wall time against the
+# limit's processor time divided by the processors. The output file and the
+# report lines of every processor count are compared with those of one
+# processor. Prints the tables in Markdown; --readme also writes them into
+# bench/README.md between the "parallel table" markers.
 #
-#   bench/parallel.sh [--pages N] [--other-bytes N] [--repetitions N] [--programs DIR]
+#   bench/parallel.sh [--pages N] [--large-pages N] [--repetitions N] [--programs DIR] [--readme]
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 bench_dir="$root_dir/bench"
-pages=200
-other_bytes=20000000
-repetitions=5
+pages=1000
+large_pages=40
+repetitions=1
 programs=""
+readme=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --pages) pages=$2; shift 2 ;;
-    --other-bytes) other_bytes=$2; shift 2 ;;
+    --large-pages) large_pages=$2; shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --programs) programs=$2; shift 2 ;;
-    --help|-h) sed -n 2,8p "$0"; exit 0 ;;
+    --readme) readme="$bench_dir/README.md"; shift ;;
+    --help|-h) sed -n 2,13p "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -31,23 +36,18 @@ bash "$bench_dir/scripts/setup.sh"
 cmake -S "$bench_dir" -B "$root_dir/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root_dir/build-bench" >/dev/null
 generator="$root_dir/build-bench/make_score_pdf"
+limit="$root_dir/build-bench/limit_work"
 if [ -z "$programs" ]; then
   programs="$root_dir/build-bench-parallel"
   cmake -S "$root_dir" -B "$programs" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUIRE_BUILD_TESTS=OFF >/dev/null
   cmake --build "$programs" -j "$(nproc)" >/dev/null
 fi
-tools="$programs/tools"
-
-work="$root_dir/build-bench/parallel-$pages"
+tools=$(cd "$programs/tools" && pwd)
+work="$root_dir/build-bench/parallel"
 mkdir -p "$work"
-cd "$work"
-if [ ! -f in.pdf ] || [ "$(cat in.parameters 2>/dev/null)" != "$pages $other_bytes" ]; then
-  "$generator" --pages "$pages" --other-bytes "$other_bytes" in.pdf >/dev/null
-  echo "$pages $other_bytes" >in.parameters
-  rm -f in*.dat
-fi
-[ -f "in$pages.dat" ] || "$tools/takeleaf" in.pdf >/dev/null
+results="$work/results.tsv"
+: >"$results"
 
 all=$(nproc)
 counts=()
@@ -55,80 +55,115 @@ for count in 1 2 4 8; do
   [ "$count" -lt "$all" ] && counts+=("$count")
 done
 counts+=("$all")
-
-# name|command line (run in $work, output file last)
-runs=(
-  "putleaf|$tools/putleaf in.pdf out.pdf"
-  "seekswap|$tools/seekswap /fs0.12\\ w /rs0.72\\ w in.pdf out.pdf"
-  "thinrule|$tools/thinrule in.pdf out.pdf"
-)
-
-# The highest-numbered `count` processors: low numbers are where other
-# pinned work most often sits on a shared machine.
 processors() { echo "$((all - $1))-$((all - 1))"; }
 
-seconds_of() {  # command...: wall-clock seconds of one run
-  local start end
-  start=$(date +%s.%N)
-  "$@" >log.txt
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+# prepare NAME GENERATOR-OPTIONS...: $work/NAME with in.pdf, nobar.pdf (every
+# final barline already rewritten), and the data files takeleaf writes, in
+# take/ for the program and limit-take/ for the limit; kept when made with
+# the same options.
+prepare() {
+  local dir="$work/$1"
+  shift
+  mkdir -p "$dir/take" "$dir/limit-take"
+  if [ "$(cat "$dir/parameters" 2>/dev/null)" != "$*" ]; then
+    "$generator" "$@" "$dir/in.pdf" >/dev/null
+    "$limit" barline "$dir/in.pdf" "$dir/nobar.pdf"
+    cp "$dir/in.pdf.pages" "$dir/nobar.pdf.pages"
+    for sub in take limit-take; do
+      cp "$dir/in.pdf" "$dir/in.pdf.pages" "$dir/$sub/"
+    done
+    echo "$*" >"$dir/parameters"
+  fi
+  (cd "$dir/take" && "$tools/takeleaf" in.pdf >/dev/null)
+  "$limit" extract "$dir/limit-take/in.pdf"
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# measure INPUT CASE KIND COUNT REPETITION COMMAND...: one line of $results:
+# input, case, kind, processors, repetition, wall s, processor s, peak KiB, status.
+measure() {
+  local input=$1 case_name=$2 kind=$3 count=$4 repetition=$5
+  shift 5
+  local status=0 start end
+  start=$(date +%s%N)
+  /usr/bin/time -f "%U %S %M" -o "$work/time.txt" taskset -c "$(processors "$count")" "$@" \
+    >"$work/log.txt" 2>&1 || status=$?
+  end=$(date +%s%N)
+  read -r user system rss <"$work/time.txt"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$input" "$case_name" "$kind" "$count" \
+    "$repetition" "$(echo "($end - $start) / 1000000000" | bc -l)" \
+    "$(echo "$user + $system" | bc -l)" "$rss" "$status" >>"$results"
+}
 
-declare -A times
 same="yes"
+# run_case INPUT CASE REPETITION: the limit, then the program on every count.
+run_case() {
+  local input=$1 case_name=$2 repetition=$3
+  local dir="$work/$input"
+  local -a program limit_arguments
+  case "$case_name" in
+    seekswap-replace)
+      program=("$tools/seekswap" "/fs0.12 w" "/rs0.72 w" "$dir/in.pdf" "$dir/out.pdf")
+      limit_arguments=(replace "$dir/in.pdf" "$dir/limit.pdf" "0.12 w" "0.72 w") ;;
+    seekswap-none)
+      program=("$tools/seekswap" "/fs0.13 w" "/rs0.72 w" "$dir/in.pdf" "$dir/out.pdf")
+      limit_arguments=(replace "$dir/in.pdf" "$dir/limit.pdf" "0.13 w" "0.72 w") ;;
+    thinrule)
+      program=("$tools/thinrule" "$dir/in.pdf" "$dir/out.pdf")
+      limit_arguments=(barline "$dir/in.pdf" "$dir/limit.pdf") ;;
+    thinrule-none)
+      program=("$tools/thinrule" "$dir/nobar.pdf" "$dir/out.pdf")
+      limit_arguments=(barline "$dir/nobar.pdf" "$dir/limit.pdf") ;;
+    takeleaf)
+      program=("$tools/takeleaf" "$dir/take/in.pdf")
+      limit_arguments=(extract "$dir/limit-take/in.pdf") ;;
+    putleaf)
+      program=("$tools/putleaf" "$dir/take/in.pdf" "$dir/out.pdf")
+      limit_arguments=(put "$dir/limit-take/in.pdf" "$dir/limit.pdf") ;;
+  esac
+  measure "$input" "$case_name" limit 1 "$repetition" "$limit" "${limit_arguments[@]}"
+  for count in "${counts[@]}"; do
+    rm -f "$dir/out.pdf"
+    measure "$input" "$case_name" program "$count" "$repetition" "${program[@]}"
+    [ -f "$dir/out.pdf" ] || touch "$dir/out.pdf"
+    if [ "$count" -eq 1 ]; then
+      cp "$dir/out.pdf" "$dir/one.pdf"
+      cp "$work/log.txt" "$dir/one.txt"
+    elif ! cmp -s "$dir/out.pdf" "$dir/one.pdf" || ! cmp -s "$work/log.txt" "$dir/one.txt"; then
+      same="no ($case_name on $input with $count processors)"
+    fi
+  done
+}
+
+prepare default --pages "$pages"
+prepare large --pages "$large_pages" --page-bytes 4000000 --other-bytes "$((large_pages * 100000))"
+load_before=$(uptime)
 for ((repetition = 1; repetition <= repetitions; ++repetition)); do
-  times[qpdf,$repetition]=$(seconds_of qpdf --recompress-flate --compression-level=9 in.pdf qpdf.pdf)
-  for run in "${runs[@]}"; do
-    name=${run%%|*}
-    eval "set -- ${run#*|}"
-    for count in "${counts[@]}"; do
-      times[$name,$count,$repetition]=$(seconds_of taskset -c "$(processors "$count")" "$@")
-      if [ "$count" -eq 1 ]; then
-        cp out.pdf "one-$name.pdf"
-        cp log.txt "one-$name.txt"
-      elif ! cmp -s out.pdf "one-$name.pdf" || ! cmp -s log.txt "one-$name.txt"; then
-        same="no ($name with $count processors)"
-      fi
+  for input in default large; do
+    for case_name in seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf; do
+      run_case "$input" "$case_name" "$repetition"
     done
   done
 done
+load_after=$(uptime)
 
-qpdf_seconds=$(for ((r = 1; r <= repetitions; ++r)); do echo "${times[qpdf,$r]}"; done | median)
-bash "$bench_dir/scripts/machine.sh"
-echo
-echo "in.pdf: $pages pages of 150000 content bytes, $other_bytes bytes of images," \
-  "$(stat -c %s in.pdf) bytes; $repetitions repetitions (medians);" \
-  "qpdf takes $(printf %.2f "$qpdf_seconds") s. Same output and messages as with 1 processor: $same."
-echo
-header="| Program |"
-rule="|---|"
-for count in "${counts[@]}"; do
-  header+=" s, $count CPU |"
-  rule+="---:|"
-done
-for count in "${counts[@]:1}"; do
-  header+=" speed-up $count |"
-  rule+="---:|"
-done
-header+=" × qpdf, 1 CPU | × qpdf, $all CPU |"
-rule+="---:|---:|"
-echo "$header"
-echo "$rule"
-for run in "${runs[@]}"; do
-  name=${run%%|*}
-  declare -A medians=()
-  line="| \`$name\` |"
-  for count in "${counts[@]}"; do
-    medians[$count]=$(for ((r = 1; r <= repetitions; ++r)); do echo "${times[$name,$count,$r]}"; done | median)
-    line+=" $(printf %.2f "${medians[$count]}") |"
-  done
-  for count in "${counts[@]:1}"; do
-    line+=" $(echo "${medians[1]} / ${medians[$count]}" | bc -l | xargs printf %.2f) |"
-  done
-  line+=" $(echo "${medians[1]} / $qpdf_seconds" | bc -l | xargs printf %.3f) |"
-  line+=" $(echo "${medians[$all]} / $qpdf_seconds" | bc -l | xargs printf %.3f) |"
-  echo "$line"
-done
+table="$work/table.md"
+{
+  bash "$bench_dir/scripts/machine.sh"
+  echo
+  echo "Load before: \`$load_before\`; after: \`$load_after\`."
+  echo
+  echo "Inputs: \`default\`, $pages pages of 150000 content bytes; \`large\`, $large_pages pages" \
+    "of 4000000 content bytes. $repetitions repetition(s), medians. Same output files and" \
+    "report lines as with 1 processor: $same."
+  echo
+  awk -f "$bench_dir/scripts/parallel_table.awk" "$results"
+} >"$table"
+cat "$table"
+if [ -n "$readme" ]; then
+  awk -v table="$table" '
+    /<!-- parallel table start -->/ { print; while ((getline line < table) > 0) print line; skipping = 1; next }
+    /<!-- parallel table end -->/ { skipping = 0 }
+    !skipping { print }
+  ' "$readme" >"$readme.new"
+  mv "$readme.new" "$readme"
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, from a clean clone on a fresh machine:
-#   1. the release build of the library and programs, with the installation and
-#      package tests;
+#   1. the release build of the library and programs, with the installation,
+#      package and look-ahead tests;
 #   2. the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. allocation failure injection runs in a test-only build of the library;
 #   4. each fuzz target, deterministically (fixed seed and run count);
@@ -15,11 +15,13 @@ scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # The whole suite runs in the sanitizer build; the release build, which is what
-# gets installed and packaged, runs the installation and package tests.
-echo "== release build, installation and package tests"
+# gets installed and packaged, runs the installation and package tests, and
+# the look-ahead tests, whose address-space limit the sanitizers cannot run under.
+echo "== release build, installation, package and look-ahead tests"
 cmake --preset release
-cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf fitleaf
-ctest --preset release -j "$jobs" -L "install|package|exports"
+cmake --build --preset release -j "$jobs" --target quirelib putleaf seekswap thinrule takeleaf \
+  fitleaf widerule test_parallel
+ctest --preset release -j "$jobs" -L "install|package|exports|parallel"
 
 echo "== sanitizer build and the whole test suite"
 cmake --preset asan

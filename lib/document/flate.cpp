@@ -4,6 +4,7 @@
 
 #include "document/document_support.h"
 #include "foundation/messages.h"
+#include "foundation/room.h"
 #include "quire/quirelib.h"
 
 using quire::report_failure;
@@ -32,8 +33,13 @@ int32_t uncompress_data(const buffer_information *p_compressed_data,
                         buffer_information *p_uncompressed_data) {
   if (!allocate_buffer(p_uncompressed_data, flate_data_limit)) return 0;
   uLongf result_size = flate_data_limit;
-  const int code = uncompress(p_uncompressed_data->p_data, &result_size, p_compressed_data->p_data,
-                              p_compressed_data->size);
+  int code = uncompress(p_uncompressed_data->p_data, &result_size, p_compressed_data->p_data,
+                        p_compressed_data->size);
+  if (code == Z_MEM_ERROR && quire::ask_program_for_room()) {
+    result_size = flate_data_limit;
+    code = uncompress(p_uncompressed_data->p_data, &result_size, p_compressed_data->p_data,
+                      p_compressed_data->size);
+  }
   if (code != Z_OK) {
     quire::print_message("ERROR - Unable to uncompress stream data. Error Code=[%d]\n", code);
     free_buffer(p_uncompressed_data);
@@ -65,8 +71,14 @@ int32_t compress_data(const buffer_information *p_uncompressed_data,
     source_size = p_uncompressed_data->size;
   }
   uLongf result_size = flate_data_limit;
-  const int code = compress2(p_compressed_data->p_data, &result_size, p_source, source_size,
-                             best_compression_level);
+  int code = compress2(p_compressed_data->p_data, &result_size, p_source, source_size,
+                       best_compression_level);
+  // zlib's own memory ran out: the program may hold some it can give back.
+  if (code == Z_MEM_ERROR && quire::ask_program_for_room()) {
+    result_size = flate_data_limit;
+    code = compress2(p_compressed_data->p_data, &result_size, p_source, source_size,
+                     best_compression_level);
+  }
   if (code != Z_OK) {
     quire::print_message("ERROR - Unable to compress stream data. Error Code=[%d]\n", code);
     free_buffer(p_compressed_data);

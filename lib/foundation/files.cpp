@@ -11,9 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/room.h"
 #include "foundation/text_buffer.h"
 #include "quire/quirelib.h"
 #include "quire_records.h"
@@ -33,6 +35,11 @@ int32_t open_file(file_information *p_file_information, const char *mode,
                   const char *failure_message) {
   const char *name = file_name_of(p_file_information);
   std::FILE *p_file = std::fopen(name, mode);
+  // Out of descriptors or memory: the program may hold some it can give back.
+  if (p_file == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM) &&
+      quire::ask_program_for_room()) {
+    p_file = std::fopen(name, mode);
+  }
   if (p_file == nullptr) {
     quire::print_message(failure_message, name);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "foundation/room.h"
+
 #ifdef QUIRE_ALLOCATION_FAILURE_INJECTION
 #include <atomic>
 #include <cstdio>
@@ -51,12 +53,26 @@ constexpr bool is_this_allocation_failing() {
 
 void *heap_obtain(uint32_t size) {
   if (is_this_allocation_failing()) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
+  const size_t block_size = size == 0 ? 1 : size;
+  void *p_block = std::malloc(block_size);
+  if (p_block == nullptr && ask_program_for_room()) p_block = std::malloc(block_size);
+  return p_block;
 }
 
 void *heap_resize(void *p_block, uint32_t size) {
   if (is_this_allocation_failing()) return nullptr;
-  return std::realloc(p_block, size == 0 ? 1 : size);
+  const size_t block_size = size == 0 ? 1 : size;
+  void *p_resized = std::realloc(p_block, block_size);
+  // A failed realloc leaves the block as it was, so it may be tried again.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+  if (p_resized == nullptr && ask_program_for_room()) p_resized = std::realloc(p_block, block_size);
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
+  return p_resized;
 }
 
 void heap_give_back(void *p_block) {

@@ -1,6 +1,7 @@
 // The heap calls behind the buffer routines. A test-only build of the library
 // (QUIRE_ALLOCATION_FAILURE_INJECTION) can make a chosen allocation fail; the
-// shipped library has no such switch.
+// shipped library has no such switch. When the heap is exhausted the program
+// is asked for room (room.h) and the call is tried once more.
 #ifndef QUIRE_FOUNDATION_HEAP_H
 #define QUIRE_FOUNDATION_HEAP_H
 

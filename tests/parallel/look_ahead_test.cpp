@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pdf_builder.h"
+#include "processor_sets.h"
 #include "program_paths.h"
 #include "program_runner.h"
 #include "score_content.h"
@@ -186,24 +187,6 @@ void PrintTo(const look_ahead_case &test_case, std::ostream *p_stream) {
   *p_stream << test_case.name;
 }
 
-// Sets the test thread's processors, which a program started from it
-// inherits, and puts the old ones back at the end of the scope.
-class processor_restriction {
- public:
-  explicit processor_restriction(const cpu_set_t &processors) {
-    sched_getaffinity(0, sizeof saved_, &saved_);
-    is_set_ = sched_setaffinity(0, sizeof processors, &processors) == 0;
-  }
-  ~processor_restriction() { sched_setaffinity(0, sizeof saved_, &saved_); }
-  processor_restriction(const processor_restriction &) = delete;
-  processor_restriction &operator=(const processor_restriction &) = delete;
-  bool is_set() const { return is_set_; }
-
- private:
-  cpu_set_t saved_;
-  bool is_set_ = false;
-};
-
 struct observed_run {
   quire_test::program_result result;
   std::optional<std::string> output_pdf;  // absent when no output file was made
@@ -221,7 +204,7 @@ observed_run run_in_fresh_folder(const look_ahead_case &test_case, const std::st
 
   observed_run run;
   {
-    processor_restriction restriction(processors);
+    quire_test::processor_restriction restriction(processors);
     EXPECT_TRUE(restriction.is_set());
     run.result = quire_test::run_program(program_path(test_case.program), args, folder.path());
   }
@@ -236,23 +219,15 @@ class look_ahead_test : public testing::TestWithParam<look_ahead_case> {};
 TEST_P(look_ahead_test, several_processors_give_the_output_of_one) {
   const look_ahead_case &test_case = GetParam();
   if (program_path(test_case.program).empty()) GTEST_SKIP() << test_case.program << " not built";
-  cpu_set_t every_processor;
-  CPU_ZERO(&every_processor);
-  ASSERT_EQ(sched_getaffinity(0, sizeof every_processor, &every_processor), 0);
-  if (CPU_COUNT(&every_processor) < 2) GTEST_SKIP() << "one processor: no worker would start";
-  cpu_set_t one_processor;
-  CPU_ZERO(&one_processor);
-  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (CPU_ISSET(processor, &every_processor)) {
-      CPU_SET(processor, &one_processor);
-      break;
-    }
-  }
+  const quire_test::processor_sets processors = quire_test::usable_processor_sets();
+  if (!processors.has_several()) GTEST_SKIP() << "one processor: no worker would start";
 
   const std::string input_pdf = score_pdf(test_case.fault);
   const std::map<std::string, std::string> files = data_file_set(test_case.data);
-  const observed_run alone = run_in_fresh_folder(test_case, input_pdf, files, one_processor);
-  const observed_run ahead = run_in_fresh_folder(test_case, input_pdf, files, every_processor);
+  const observed_run alone =
+      run_in_fresh_folder(test_case, input_pdf, files, processors.one_processor);
+  const observed_run ahead =
+      run_in_fresh_folder(test_case, input_pdf, files, processors.every_processor);
 
   // The case is what it claims: a full run, or one that fails after
   // editing some pages, which leaves no output file.

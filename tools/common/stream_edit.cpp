@@ -26,17 +26,21 @@ int32_t copy_stream_unchanged(const stream_information *p_input_stream_informati
   return 1;
 }
 
-// The new stream object: the new data deflated (the zlib stream of no data
-// when the edit left none), and the input dictionary with its Length set to
-// their size.
-int32_t build_edited_stream(const stream_information *p_input_stream_information,
-                            const buffer_information *p_new_data,
-                            stream_information *p_output_stream_information) {
-  const int32_t is_new_data_empty = p_new_data->is_initialized == 0 ? 1 : 0;
-  if (deflate_page_data(p_new_data, is_new_data_empty,
-                        &p_output_stream_information->stream_data_buffer) == 0) {
+// The page keeps its object, and the caller is told so.
+int32_t keep_stream_unchanged(const stream_information *p_input_stream_information,
+                              stream_information *p_output_stream_information,
+                              int32_t *p_is_stream_object_unchanged) {
+  if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
     return 0;
   }
+  *p_is_stream_object_unchanged = 1;
+  return 1;
+}
+
+// The new stream object's dictionary: the input dictionary with its Length
+// set to the size of the new stream data, which are in place.
+int32_t finish_edited_stream(const stream_information *p_input_stream_information,
+                             stream_information *p_output_stream_information) {
   const uint32_t compressed_size = p_output_stream_information->stream_data_buffer.size;
   entity_information length_entry_value;
   length_entry_value.is_initialized = 0;
@@ -52,6 +56,20 @@ int32_t build_edited_stream(const stream_information *p_input_stream_information
   return 1;
 }
 
+// The new stream object: the new data deflated (the zlib stream of no data
+// when the edit left none), and the input dictionary with its Length set to
+// their size.
+int32_t build_edited_stream(const stream_information *p_input_stream_information,
+                            buffer_information *p_new_data,
+                            stream_information *p_output_stream_information) {
+  const int32_t is_new_data_empty = p_new_data->is_initialized == 0 ? 1 : 0;
+  if (deflate_page_data(p_new_data, is_new_data_empty,
+                        &p_output_stream_information->stream_data_buffer) == 0) {
+    return 0;
+  }
+  return finish_edited_stream(p_input_stream_information, p_output_stream_information);
+}
+
 int32_t edit_stream(const stream_information *p_input_stream_information, uint32_t page_number,
                     const command_line_option *p_command_line_option,
                     int32_t *p_is_stream_object_unchanged,
@@ -59,16 +77,34 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
                     stream_data_editor edit_stream_data, const char *routine_name) {
   // A stream without data has nothing to edit.
   if (p_input_stream_information->stream_data_length == 0) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
   }
 
   if (check_flate_decode_filter(&p_input_stream_information->dictionary_buffer, routine_name) ==
       0) {
     return 0;
+  }
+
+  // A look-ahead worker may have edited these very stream data already: then
+  // they are not inflated, edited and deflated again.
+  const buffer_information *p_stream_data = &p_input_stream_information->stream_data_buffer;
+  int32_t is_taken = 0;
+  int32_t is_taken_unchanged = 0;
+  if (take_page_result_ahead(p_stream_data, &is_taken, &is_taken_unchanged,
+                             &p_output_stream_information->stream_data_buffer) == 0) {
+    return 0;
+  }
+  if (is_taken == 1 && is_taken_unchanged == 1) {
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
+  }
+  if (is_taken == 1) {
+    if (finish_edited_stream(p_input_stream_information, p_output_stream_information) == 0) {
+      return 0;
+    }
+    *p_is_stream_object_unchanged = 0;
+    return 1;
   }
 
   buffer_information uncompressed_stream_data_buffer;
@@ -90,12 +126,17 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
     return 0;
   }
 
+  const uint32_t inflated_size =
+      is_uncompressed_data_empty == 0 ? uncompressed_stream_data_buffer.size : 0;
   if (is_data_unchanged == 1) {
-    if (copy_stream_unchanged(p_input_stream_information, p_output_stream_information) == 0) {
-      return 0;
-    }
-    *p_is_stream_object_unchanged = 1;
-    return 1;
+    keep_unchanged_page_verdict(p_stream_data, inflated_size);
+    return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
+                                 p_is_stream_object_unchanged);
+  }
+  // On a worker the step ends here, its result kept for the pass.
+  if (keep_edited_page_ahead(p_stream_data, &uncompressed_stream_data_buffer,
+                             &new_uncompressed_strm_data_buff) != 0) {
+    return 0;
   }
   if (build_edited_stream(p_input_stream_information, &new_uncompressed_strm_data_buff,
                           p_output_stream_information) == 0) {

@@ -23,7 +23,8 @@
 // steps deflate new page data through deflate_page_data (look_ahead.h): the
 // rewriter runs the edit step of upcoming pages on worker threads, silently,
 // and the pass takes a worker's deflated data when its own data to deflate
-// are the same bytes.
+// are the same bytes, or (stream_edit.h) the worker's whole edit of a page's
+// stream when the stream data it read are the same bytes.
 //
 // The entry point (`main`, program_entry.cpp) prints the banner, names the
 // records' buffers, calls the program's `init_command_line_option` and the

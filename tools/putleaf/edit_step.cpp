@@ -18,8 +18,8 @@ int32_t build_new_stream(const char *data_file_name, stream_information *p_new_s
 
   // An empty data file is no error: the page gets the deflated form of no data.
   int32_t is_data_file_empty = 0;
-  if (read_file_into_buffer(data_file_name, &is_data_file_empty,
-                            &new_uncompressed_strm_data_buff) == 0) {
+  if (read_page_data_file(data_file_name, &is_data_file_empty, &new_uncompressed_strm_data_buff) ==
+      0) {
     return 0;
   }
   if (deflate_page_data(is_data_file_empty ? nullptr : &new_uncompressed_strm_data_buff,

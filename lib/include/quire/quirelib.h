@@ -65,6 +65,11 @@
  * whose name begins with "quire-lookahead") every message is discarded: the
  * worker fails silently and the program's single pass on the main thread
  * meets the same fault and reports it. On Windows every thread prints.
+ *
+ * When the heap, zlib's memory or the file descriptors run out, a routine
+ * calls the process's C++ new-handler (std::set_new_handler), if one is set,
+ * and tries once more; only a second failure is reported. A program sets one
+ * to give back memory or files it holds for work of its own.
  */
 #ifndef QUIRE_QUIRELIB_H
 #define QUIRE_QUIRELIB_H
