@@ -47,8 +47,10 @@ set(CPACK_COMPONENT_PROGRAMS_DEPENDS library)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "console programs that edit the page content of PDF scores
 putleaf replaces the content stream of each page of a PDF file with the
 data of a file, takeleaf extracts that data, seekswap finds and replaces
-bytes inside the compressed page streams and thinrule repairs the
-hair-thin line of final barlines.")
+bytes inside the compressed page streams, thinrule repairs the hair-thin
+line of final barlines, widerule gives thin lines a minimum width and
+fitleaf brings the files today's writers produce into the form the others
+read.")
 
 # The programs' dependencies (C and C++ runtime) come from dpkg-shlibdeps,
 # which finds quirelib in this build; the library package is named through
