@@ -4,7 +4,7 @@ set -euo pipefail
 
 # Usage: install-deps.sh [demo]. "demo" installs only what building the
 # programs and checking their output needs; without it, everything the tests use.
-packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format)
+packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format)
 if [ "${1:-}" = "demo" ]; then
   packages=(cmake ninja-build g++ make zlib1g-dev qpdf)
 fi

@@ -1,15 +1,15 @@
 // fitleaf on the files of the corpus as their writers made them (LilyPond,
-// Ghostscript, groff), on the corpus's linearized, encrypted, incrementally
-// updated and cross-reference stream files made by qpdf from one of them, and on files of more
-// writers made here: Ghostscript at several compatibility levels and with ASCII85 or uncompressed
-// pages, cairo, mutool convert and clean, and qpdf's object streams. For every file: exit status 0,
-// qpdf --check passes, every page renders identically to the input's in both readers, fitleaf
-// copies its own output unchanged, and the other four programs accept the output. An encrypted file
-// is refused.
+// Ghostscript, groff, pdfTeX), on the linearized, encrypted, incrementally
+// updated and cross-reference stream files made by qpdf from one of them, and
+// on the corpus's files in the forms more writers produce today: Ghostscript
+// at several compatibility levels and with ASCII85 or uncompressed pages,
+// cairo, mutool convert and clean, and qpdf's object streams. For every file:
+// exit status 0, qpdf --check passes, every page renders identically to the
+// input's in both readers, fitleaf copies its own output unchanged, and the
+// other four programs accept the output. An encrypted file is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,134 +23,18 @@ namespace {
 const std::string written_line =
     "The output file has been written in the profile the other programs read.\n";
 
-struct fitleaf_input {
-  std::string name;
-  std::string path;  // empty: the file could not be made, see reason
-  std::string reason;
-  bool is_encrypted = false;
-};
-
-void PrintTo(const fitleaf_input &input, std::ostream *out) {
-  *out << input.name;
-}
-
-// The files of the writers that the corpus does not use, made once per test
-// process from a corpus source and a Ghostscript original.
-// Removed with its files when the test process ends.
-std::string extra_directory() {
-  static const quire_test::temporary_directory directory("interop_fitleaf");
-  return directory.path();
-}
-
-struct extra_writer {
-  const char *name;
-  const char *tool;
-  std::vector<std::string> arguments;  // "@in" and "@out" stand for the file names
-  bool from_postscript;
-};
-
-// Ghostscript's pdfwrite on the PostScript source with one option.
-extra_writer ghostscript_writer(const char *name, const char *option) {
-  return {name,
-          "gs",
-          {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", option, "-sOutputFile=@out", "@in"},
-          true};
-}
-
-const std::vector<extra_writer> &extra_writers() {
-  static const std::vector<extra_writer> writers = {
-      ghostscript_writer("gs_level_1_4", "-dCompatibilityLevel=1.4"),
-      ghostscript_writer("gs_level_1_5", "-dCompatibilityLevel=1.5"),
-      ghostscript_writer("gs_level_1_7", "-dCompatibilityLevel=1.7"),
-      ghostscript_writer("gs_ascii85_pages", "-dASCII85EncodePages=true"),
-      ghostscript_writer("gs_uncompressed_pages", "-dCompressPages=false"),
-      {"cairo", "pdftocairo", {"-pdf", "@in", "@out"}, false},
-      {"mutool_convert", "mutool", {"convert", "-o", "@out", "@in"}, false},
-      {"mutool_clean", "mutool", {"clean", "-gg", "@in", "@out"}, false},
-      {"qpdf_object_streams", "qpdf", {"--object-streams=generate", "@in", "@out"}, false},
-  };
-  return writers;
-}
-
-fitleaf_input make_extra(const extra_writer &writer) {
-  fitleaf_input input{writer.name, "", "", false};
-  const std::optional<std::string> tool = find_tool(writer.tool);
-  if (!tool) {
-    input.reason = std::string(writer.tool) + " is not installed";
-    return input;
-  }
-  std::string source = std::string(QUIRE_SOURCE_DIR) + "/tests/interop/corpus/drawings.ps";
-  if (!writer.from_postscript) {
-    const corpus_file &original = original_file("drawings");
-    if (!original.is_available) {
-      input.reason = original.reason;
-      return input;
-    }
-    source = original.path;
-  }
-  const std::string output = extra_directory() + "/" + writer.name + ".pdf";
-  std::vector<std::string> arguments;
-  for (const std::string &argument : writer.arguments) {
-    std::string text = argument;
-    for (const auto &[mark, value] :
-         {std::pair<std::string, std::string>{"@in", source}, {"@out", output}}) {
-      const size_t position = text.find(mark);
-      if (position != std::string::npos) text.replace(position, mark.size(), value);
-    }
-    arguments.push_back(text);
-  }
-  const tool_result result = run_tool(*tool, arguments, extra_directory());
-  if (result.exit_status != 0 || !std::filesystem::exists(output)) {
-    input.reason = std::string(writer.tool) + " failed: " + result.errors.substr(0, 500);
-    return input;
-  }
-  input.path = output;
-  return input;
-}
-
-std::vector<fitleaf_input> corpus_inputs() {
-  std::vector<fitleaf_input> inputs;
-  // The derived files of one base suffice: those of the larger bases are the
-  // same forms and would only lengthen the run.
-  for (const refusal_case_file &file : refusal_case_files()) {
-    if (file.kind != derivation::original && file.base != "chorale") continue;
-    inputs.push_back({file.name(), "", "", file.kind == derivation::encrypted});
-  }
-  for (const extra_writer &writer : extra_writers()) inputs.push_back({writer.name, "", "", false});
-  return inputs;
-}
-
-// The file of an input, made on first use.
-fitleaf_input resolved(const fitleaf_input &input) {
-  static std::mutex lock;
-  const std::lock_guard<std::mutex> guard(lock);
-  for (const extra_writer &writer : extra_writers()) {
-    if (input.name == writer.name) return make_extra(writer);
-  }
-  for (const refusal_case_file &file : refusal_case_files()) {
-    if (file.name() != input.name) continue;
-    const corpus_file &made = refusal_file(file);
-    fitleaf_input result = input;
-    if (made.is_available) {
-      result.path = made.path;
-    } else {
-      result.reason = made.reason;
-    }
-    return result;
-  }
-  return input;
-}
-
-class FitleafCorpus : public testing::TestWithParam<fitleaf_input> {};
+class FitleafCorpus : public testing::TestWithParam<fitleaf_case> {};
 
 TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
+  const fitleaf_case &input = GetParam();
   INTEROP_REQUIRE_PROGRAM(program::fitleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
-  const fitleaf_input input = resolved(GetParam());
-  if (input.path.empty()) GTEST_SKIP() << input.reason;
+  const corpus_file &file = unfitted_file(input);
+  INTEROP_REQUIRE_FILE(file);
+  note_corpus_file(input.unfitted_id, file);
 
   quire_test::temporary_directory directory("interop_fitleaf_run");
-  copy_into(input.path, directory.path(), "in.pdf");
+  copy_into(file.path, directory.path(), "in.pdf");
   const program_run fitted = run_counted(program::fitleaf, {"in.pdf", "out.pdf"}, directory.path());
   if (input.is_encrypted) {
     EXPECT_EQ(fitted.exit_status, 1);
@@ -174,7 +58,16 @@ TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
   EXPECT_EQ(messages.find("ERROR"), std::string::npos) << messages;
   const std::string output_path = directory.file("out.pdf");
   expect_qpdf_check_passes(output_path);
-  expect_renders_as(output_path, directory.path(), render_with_both(input.path, directory.path()));
+  expect_renders_as(output_path, directory.path(),
+                    render_with_both(directory.file("in.pdf"), directory.path()));
+
+  // The corpus's fitted file of this input (for an original, the profile file
+  // that the other programs' corpus tests use) is this output.
+  const corpus_file &corpus_fitted = fitted_file(input);
+  INTEROP_REQUIRE_FILE(corpus_fitted);
+  EXPECT_TRUE(quire_test::read_binary_file(corpus_fitted.path) ==
+              quire_test::read_binary_file(output_path))
+      << corpus_fitted.path << " is not fitleaf's output of " << file.path;
 
   const program_run again =
       run_counted(program::fitleaf, {"out.pdf", "again.pdf"}, directory.path());
@@ -197,8 +90,8 @@ TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FitleafCorpus, testing::ValuesIn(corpus_inputs()),
-                         [](const testing::TestParamInfo<fitleaf_input> &info) {
+INSTANTIATE_TEST_SUITE_P(Files, FitleafCorpus, testing::ValuesIn(fitleaf_cases()),
+                         [](const testing::TestParamInfo<fitleaf_case> &info) {
                            return info.param.name;
                          });
 

@@ -103,12 +103,13 @@ std::map<renderer, std::vector<std::string>> render_with_both(const std::string 
 }
 
 void expect_renders_as(const std::string &pdf_path, const std::string &work_directory,
-                       const std::map<renderer, std::vector<std::string>> &reference) {
+                       const std::map<renderer, std::vector<std::string>> &reference,
+                       const std::set<unsigned> &pages_left_out) {
   for (const auto &[which, expected] : reference) {
     const std::vector<std::string> pages = render_counted(which, pdf_path, work_directory);
     ASSERT_EQ(pages.size(), expected.size()) << renderer_name(which) << " page count";
     for (size_t index = 0; index < pages.size(); ++index) {
-      if (pages[index] == expected[index]) continue;
+      if (pages[index] == expected[index] || pages_left_out.count(index + 1) != 0) continue;
       const image_difference difference = compare_images(expected[index], pages[index]);
       ADD_FAILURE() << renderer_name(which) << ": page " << index + 1 << " renders differently ("
                     << (difference.same_size

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,12 @@ void expect_qpdf_check_passes(const std::string &pdf_path);
 void expect_objects(const std::string &input, const std::string &output,
                     const std::map<uint32_t, std::string> &replaced);
 
-// Renders the file with both readers and expects every page to be
-// byte-identical to the reference renders.
+// Renders the file with both readers and expects every page (but those
+// numbered in `pages_left_out`, from 1) to be byte-identical to the reference
+// renders.
 void expect_renders_as(const std::string &pdf_path, const std::string &work_directory,
-                       const std::map<renderer, std::vector<std::string>> &reference);
+                       const std::map<renderer, std::vector<std::string>> &reference,
+                       const std::set<unsigned> &pages_left_out = {});
 
 // Renders the file with both readers, counted in the figures.
 std::map<renderer, std::vector<std::string>> render_with_both(const std::string &pdf_path,

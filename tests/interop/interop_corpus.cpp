@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,13 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Changing how the corpus is made changes this text, which makes every test
-// process rebuild it once.
-constexpr const char *recipe_version =
-    "interop corpus 2: lilypond -s -djob-count=2; ps2pdf -dCompatibilityLevel=1.3; "
-    "groff -t -man -Tpdf -dpaper=a4 -P-pa4; qpdf --object-streams=disable --coalesce-contents "
-    "--compress-streams=y --decode-level=generalized --recompress-flate; derived: --linearize, "
-    "--encrypt user owner 256, --object-streams=generate, one appended update";
+// Changing how the corpus is made changes these texts, which makes every test
+// process rebuild it once: the first covers the originals and the files in
+// today's forms, the second what is made from them with fitleaf and qpdf.
+constexpr const char *originals_recipe =
+    "interop originals 4: lilypond -s -djob-count=2; ps2pdf -dCompatibilityLevel=1.3; "
+    "groff -t -man -Tpdf -dpaper=a4 -P-pa4; pdftex -ini; today's forms: gs -sDEVICE=pdfwrite "
+    "(1.4, 1.5, 1.7, ASCII85, uncompressed), pdftocairo -pdf, mutool convert, mutool clean -gg, "
+    "qpdf --object-streams=generate";
+constexpr const char *fitting_recipe =
+    "interop fitting 1: fitleaf; derived: qpdf --linearize, --encrypt user owner 256, "
+    "--object-streams=generate, one appended update; fitleaf on the derived and today's files";
 
 const std::vector<corpus_entry> entries = {
     {"chorale", writer::lilypond, "chorale.ly"},
@@ -46,11 +51,48 @@ const std::vector<corpus_entry> entries = {
     {"ps2pdf_1", writer::groff, "man1/ps2pdf.1"},
     {"zlib_3", writer::groff, "man3/zlib.3"},
     {"quire_interop_7", writer::groff, fallback_manual_page},
+    {"staffpaper", writer::pdftex, "staffpaper.tex"},
 };
 
-// The entries whose normalised files the derived refusal cases are made from:
+// The files in today's forms: a writer run on the PostScript source of the
+// Ghostscript entry "drawings", or on its original.
+constexpr const char *today_forms_base = "drawings";
+struct today_writer {
+  const char *name;
+  const char *tool;
+  std::vector<std::string> arguments;  // "@in" and "@out" stand for the file names
+  bool from_postscript;
+};
+
+// Ghostscript's pdfwrite on the PostScript source with one option.
+today_writer ghostscript_writer(const char *name, const char *option) {
+  return {name,
+          "gs",
+          {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", option, "-sOutputFile=@out", "@in"},
+          true};
+}
+
+const std::vector<today_writer> &today_writers() {
+  static const std::vector<today_writer> writers = {
+      ghostscript_writer("gs_level_1_4", "-dCompatibilityLevel=1.4"),
+      ghostscript_writer("gs_level_1_5", "-dCompatibilityLevel=1.5"),
+      ghostscript_writer("gs_level_1_7", "-dCompatibilityLevel=1.7"),
+      ghostscript_writer("gs_ascii85_pages", "-dASCII85EncodePages=true"),
+      ghostscript_writer("gs_uncompressed_pages", "-dCompressPages=false"),
+      {"cairo", "pdftocairo", {"-pdf", "@in", "@out"}, false},
+      {"mutool_convert", "mutool", {"convert", "-o", "@out", "@in"}, false},
+      {"mutool_clean", "mutool", {"clean", "-gg", "@in", "@out"}, false},
+      {"qpdf_object_streams", "qpdf", {"--object-streams=generate", "@in", "@out"}, false},
+  };
+  return writers;
+}
+
+// The entry whose derived files fitleaf's cases include.
+constexpr const char *fitted_derivation_base = "chorale";
+
+// The entries whose profile files the derived refusal cases are made from:
 // one of each writer.
-const char *const derivation_bases[] = {"chorale", "booklet", "groff_1"};
+const char *const derivation_bases[] = {"chorale", "booklet", "groff_1", "staffpaper"};
 
 std::string source_directory() {
   return std::string(QUIRE_SOURCE_DIR) + "/tests/interop/corpus";
@@ -113,10 +155,12 @@ uint64_t fnv1a(uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
-std::string corpus_stamp() {
-  uint64_t hash = fnv1a(14695981039346656037ULL, recipe_version);
+// What the originals and the files in today's forms are made from.
+std::string originals_stamp() {
+  uint64_t hash = fnv1a(14695981039346656037ULL, originals_recipe);
   // Which writers the machine has decides what can be built.
-  for (const char *tool : {"lilypond", "ps2pdf", "groff", "qpdf"}) {
+  for (const char *tool :
+       {"lilypond", "ps2pdf", "groff", "pdftex", "gs", "pdftocairo", "mutool", "qpdf"}) {
     hash = fnv1a(hash, find_tool(tool).value_or("-"));
   }
   std::set<std::string> sources;
@@ -127,6 +171,18 @@ std::string corpus_stamp() {
   for (const std::string &path : sources) {
     hash = fnv1a(hash, path);
     hash = fnv1a(hash, quire_test::read_binary_file(path));
+  }
+  return std::to_string(hash) + "\n";
+}
+
+// What the rest is made from besides: fitleaf itself, as built.
+std::string full_stamp(const std::string &originals) {
+  uint64_t hash = fnv1a(14695981039346656037ULL, originals);
+  hash = fnv1a(hash, fitting_recipe);
+  const std::optional<std::string> fitleaf = program_path(program::fitleaf);
+  hash = fnv1a(hash, fitleaf.value_or("-"));
+  if (fitleaf && fs::is_regular_file(*fitleaf)) {
+    hash = fnv1a(hash, quire_test::read_binary_file(*fitleaf));
   }
   return std::to_string(hash) + "\n";
 }
@@ -168,7 +224,21 @@ std::string append_incremental_update(std::string pdf) {
   return pdf;
 }
 
-// What keeps a normalised file outside the profile the programs read.
+// Whether a stream dictionary's Filter is FlateDecode alone, written with or
+// without white space between the key and the name.
+bool names_flate_filter(const std::string &dictionary) {
+  size_t position = dictionary.find("/Filter");
+  if (position == std::string::npos) return false;
+  position = dictionary.find_first_not_of(" \t\r\n", position + 7);
+  if (position == std::string::npos || dictionary.compare(position, 12, "/FlateDecode") != 0) {
+    return false;
+  }
+  const size_t after = position + 12;
+  return after == dictionary.size() ||
+         std::string_view(" \t\r\n/>[]<(%").find(dictionary[after]) != std::string_view::npos;
+}
+
+// What keeps a file fitleaf wrote outside the profile the programs read.
 std::vector<std::string> profile_problems(const std::string &path) {
   std::vector<std::string> problems;
   const std::string pdf = quire_test::read_binary_file(path);
@@ -197,7 +267,7 @@ std::vector<std::string> profile_problems(const std::string &path) {
     try {
       const stream_parts parts =
           read_stream_object(object_bytes(pdf, extents.at(page.content_object)));
-      if (parts.dictionary.find("/Filter /FlateDecode") == std::string::npos) {
+      if (!names_flate_filter(parts.dictionary)) {
         problems.push_back("page " + std::to_string(page.page_number) +
                            " content stream is not Flate-encoded");
       }
@@ -236,8 +306,9 @@ std::string shape_problem(derivation kind, const std::string &path) try {
   return std::string("cannot read the derived file: ") + error.what();
 }
 
-// The corpus files by id ("profile/chorale", "original/chorale",
-// "derived/chorale_linearized"), as listed in the manifest.
+// The corpus files by id ("original/chorale", "profile/chorale",
+// "derived/chorale_linearized", "today/cairo", "fitted/cairo"), as listed in
+// the manifest.
 using manifest = std::map<std::string, corpus_file>;
 
 std::string profile_id(const std::string &name) {
@@ -248,6 +319,12 @@ std::string original_id(const std::string &name) {
 }
 std::string refusal_id(const refusal_case_file &file) {
   return file.kind == derivation::original ? original_id(file.base) : "derived/" + file.name();
+}
+std::string today_id(const std::string &name) {
+  return "today/" + name;
+}
+bool is_original_stage(const std::string &id) {
+  return id.rfind("original/", 0) == 0 || id.rfind("today/", 0) == 0;
 }
 
 void write_manifest(const std::string &path, const manifest &files) {
@@ -283,19 +360,42 @@ manifest read_manifest(const std::string &path) {
   return files;
 }
 
-// Builds the whole corpus into `root` and returns its manifest.
+// Builds the corpus into `root` in two stages: the originals and the files
+// in today's forms, then everything fitleaf and qpdf make from them.
 class corpus_builder {
  public:
   explicit corpus_builder(std::string root) : root_(std::move(root)) {}
 
-  manifest build() {
-    for (const char *directory : {"sources", "original", "profile", "derived"}) {
+  void build_originals() {
+    for (const char *directory : {"sources", "original", "today"}) {
       fs::create_directories(root_ + "/" + directory);
     }
     make_originals();
-    for (const corpus_entry &entry : entries) normalise(entry);
+    make_today_forms();
+  }
+
+  // Takes the originals and today's files of an earlier build.
+  void reuse_originals(const manifest &earlier) {
+    log_ += "The originals and the files in today's forms are those of the previous build.\n";
+    for (const auto &[id, file] : earlier) {
+      if (is_original_stage(id)) files_[id] = file;
+    }
+  }
+
+  manifest build_fitted() {
+    for (const char *directory : {"profile", "derived", "fitted"}) {
+      fs::remove_all(root_ + "/" + directory);
+      fs::create_directories(root_ + "/" + directory);
+    }
+    for (const corpus_entry &entry : entries) {
+      fit(original_id(entry.name), profile_id(entry.name), root_ + "/profile/" + entry.name);
+    }
     for (const refusal_case_file &file : refusal_case_files()) {
       if (file.kind != derivation::original) derive(file);
+    }
+    for (const fitleaf_case &fitted : fitleaf_cases()) {
+      if (fitted.is_encrypted || fitted.fitted_id.rfind("fitted/", 0) != 0) continue;
+      fit(fitted.unfitted_id, fitted.fitted_id, root_ + "/" + fitted.fitted_id);
     }
     return files_;
   }
@@ -306,9 +406,13 @@ class corpus_builder {
   // Runs an outside program, logging the command and what went wrong.
   tool_result run(const std::string &tool, const std::vector<std::string> &args,
                   const std::string &directory) {
+    return run_path(*find_tool(tool), tool, args, directory);
+  }
+  tool_result run_path(const std::string &path, const std::string &tool,
+                       const std::vector<std::string> &args, const std::string &directory) {
     std::string command = tool;
     for (const std::string &arg : args) command += " " + arg;
-    const tool_result result = run_tool(*find_tool(tool), args, directory);
+    const tool_result result = run_tool(path, args, directory);
     log_ += "$ " + command + "\nexit status " + std::to_string(result.exit_status) + "\n";
     if (!result.errors.empty()) log_ += result.errors.substr(0, 4000) + "\n";
     return result;
@@ -325,6 +429,10 @@ class corpus_builder {
     file.is_failure = true;
     return file;
   }
+  // A file that cannot be made because the one it is made from is not there.
+  static corpus_file unmade(const std::string &path, const corpus_file &source) {
+    return source.is_failure ? failed(path, source.reason) : missing(path, source.reason);
+  }
 
   // The page count, which doubles as a check that qpdf can read the file.
   std::optional<size_t> page_count(const std::string &path,
@@ -340,11 +448,11 @@ class corpus_builder {
     return std::stoul(result.output);
   }
 
-  void record_original(const corpus_entry &entry, const std::string &path,
-                       const tool_result &result, const std::string &note) {
-    const std::string id = original_id(entry.name);
+  // Records a file a writer made, with its page count.
+  void record_made(const std::string &id, const std::string &made_by, const std::string &path,
+                   const tool_result &result, const std::string &note) {
     if (result.exit_status != 0 || !fs::exists(path) || fs::file_size(path) == 0) {
-      files_[id] = failed(path, std::string(writer_name(entry.made_by)) + " failed with status " +
+      files_[id] = failed(path, made_by + " failed with status " +
                                     std::to_string(result.exit_status) + ": " + result.errors);
       return;
     }
@@ -355,12 +463,44 @@ class corpus_builder {
     if (find_tool("qpdf")) {
       const std::optional<size_t> pages = page_count(path);
       if (!pages) {
-        files_[id] = failed(path, "qpdf cannot read the file the writer made");
+        files_[id] = failed(path, "qpdf cannot read the file " + made_by + " made");
         return;
       }
       file.pages = *pages;
     }
     files_[id] = file;
+  }
+
+  void record_original(const corpus_entry &entry, const std::string &path,
+                       const tool_result &result, const std::string &note) {
+    record_made(original_id(entry.name), writer_name(entry.made_by), path, result, note);
+  }
+
+  // Ghostscript (alone or under LilyPond) makes a file's identifier from the
+  // time and writes it as a literal string when that is shorter than hex, a
+  // few times in a hundred. The programs refuse a literal identifier before
+  // anything else, so the refusal tests would see that instead of the fault
+  // the writer's files otherwise show; such an original is made again, at
+  // most twice.
+  void make_again_while_identifier_is_literal(const corpus_entry &entry, const std::string &path,
+                                              const std::function<tool_result()> &make) {
+    for (int attempt = 0; attempt < 2 && files_[original_id(entry.name)].is_available &&
+                          has_literal_identifier(path);
+         ++attempt) {
+      log_ += "The file identifier of " + path + " is a literal string: made again.\n";
+      record_original(entry, path, make(), "");
+    }
+  }
+
+  static bool has_literal_identifier(const std::string &path) try {
+    const std::map<std::string, std::string> trailer =
+        trailer_entries(quire_test::read_binary_file(path));
+    const auto identifier = trailer.find("ID");
+    if (identifier == trailer.end()) return false;
+    const size_t first = identifier->second.find_first_not_of(" [");
+    return first != std::string::npos && identifier->second[first] == '(';
+  } catch (const std::exception &) {
+    return false;
   }
 
   void make_originals() {
@@ -386,6 +526,12 @@ class corpus_builder {
       }
       if (fs::exists(engraved_path)) fs::rename(engraved_path, target);
       record_original(*entry, target, engraved, "");
+      make_again_while_identifier_is_literal(*entry, target, [&] {
+        const tool_result again =
+            run("lilypond", {"-s", source_of(*entry).path}, root_ + "/sources");
+        if (fs::exists(engraved_path)) fs::rename(engraved_path, target);
+        return again;
+      });
     }
 
     for (const corpus_entry &entry : entries) {
@@ -395,9 +541,11 @@ class corpus_builder {
           files_[original_id(entry.name)] = missing(target, "ps2pdf is not installed");
           continue;
         }
-        const tool_result result =
-            run("ps2pdf", {"-dCompatibilityLevel=1.3", source_of(entry).path, target}, root_);
-        record_original(entry, target, result, "");
+        const auto make = [&] {
+          return run("ps2pdf", {"-dCompatibilityLevel=1.3", source_of(entry).path, target}, root_);
+        };
+        record_original(entry, target, make(), "");
+        make_again_while_identifier_is_literal(entry, target, make);
       } else if (entry.made_by == writer::groff) {
         if (!find_tool("groff")) {
           files_[original_id(entry.name)] = missing(target, "groff is not installed");
@@ -415,48 +563,96 @@ class corpus_builder {
             run("groff", {"-t", "-man", "-Tpdf", "-dpaper=a4", "-P-pa4", roff}, root_);
         if (result.exit_status == 0) quire_test::write_binary_file(target, result.output);
         record_original(entry, target, result, source.note);
+      } else if (entry.made_by == writer::pdftex) {
+        if (!find_tool("pdftex")) {
+          files_[original_id(entry.name)] = missing(target, "pdftex is not installed");
+          continue;
+        }
+        // The initial form reads only primitives: no format file, no fonts.
+        const std::string job = fs::path(entry.source).stem().string();
+        const tool_result result =
+            run("pdftex",
+                {"-ini", "-interaction=nonstopmode", "-halt-on-error",
+                 "-output-directory=" + root_ + "/sources", source_of(entry).path},
+                root_ + "/sources");
+        const std::string typeset = root_ + "/sources/" + job + ".pdf";
+        if (fs::exists(typeset)) fs::rename(typeset, target);
+        record_original(entry, target, result, "");
       }
     }
   }
 
-  void normalise(const corpus_entry &entry) {
-    const std::string id = profile_id(entry.name);
-    const std::string target = root_ + "/profile/" + entry.name + ".pdf";
-    const corpus_file &original = files_[original_id(entry.name)];
-    if (!original.is_available) {
-      files_[id] =
-          original.is_failure ? failed(target, original.reason) : missing(target, original.reason);
+  void make_today_forms() {
+    const corpus_file &base = files_[original_id(today_forms_base)];
+    const std::string postscript = source_of(entry_named(today_forms_base)).path;
+    for (const today_writer &writer : today_writers()) {
+      const std::string id = today_id(writer.name);
+      const std::string target = root_ + "/today/" + writer.name + ".pdf";
+      const std::optional<std::string> tool = find_tool(writer.tool);
+      if (!tool) {
+        files_[id] = missing(target, std::string(writer.tool) + " is not installed");
+        continue;
+      }
+      if (!writer.from_postscript && !base.is_available) {
+        files_[id] = unmade(target, base);
+        continue;
+      }
+      const std::string source = writer.from_postscript ? postscript : base.path;
+      std::vector<std::string> arguments;
+      for (const std::string &argument : writer.arguments) {
+        std::string text = argument;
+        for (const auto &[mark, value] :
+             {std::pair<std::string, std::string>{"@in", source}, {"@out", target}}) {
+          const size_t position = text.find(mark);
+          if (position != std::string::npos) text.replace(position, mark.size(), value);
+        }
+        arguments.push_back(text);
+      }
+      record_made(id, writer.tool, target, run_path(*tool, writer.tool, arguments, root_), "");
+    }
+  }
+
+  // fitleaf's output of the file with id `from`, checked against the profile.
+  void fit(const std::string &from, const std::string &id, const std::string &target_stem) {
+    const std::string target = target_stem + ".pdf";
+    const corpus_file &source = files_[from];
+    if (!source.is_available) {
+      files_[id] = unmade(target, source);
+      return;
+    }
+    const std::optional<std::string> fitleaf = program_path(program::fitleaf);
+    if (!fitleaf || !fs::is_regular_file(*fitleaf)) {
+      files_[id] = missing(target, "fitleaf is not built yet");
       return;
     }
     if (!find_tool("qpdf")) {
       files_[id] = missing(target, "qpdf is not installed");
       return;
     }
-    const tool_result result =
-        run("qpdf",
-            {"--object-streams=disable", "--coalesce-contents", "--compress-streams=y",
-             "--decode-level=generalized", "--recompress-flate", original.path, target},
-            root_);
-    if ((result.exit_status != 0 && result.exit_status != 3) || !fs::exists(target)) {
-      files_[id] = failed(target, "qpdf could not normalise the file: " + result.errors);
+    const tool_result result = run_path(*fitleaf, "fitleaf", {source.path, target}, root_);
+    log_ += result.output;
+    if (result.exit_status != 0 || !fs::exists(target)) {
+      const size_t tail = result.output.size() > 600 ? result.output.size() - 600 : 0;
+      files_[id] = failed(target, "fitleaf could not bring the file into the profile: " +
+                                      result.output.substr(tail) + result.errors);
       return;
     }
     try {
       const std::vector<std::string> problems = profile_problems(target);
       if (!problems.empty()) {
-        std::string text = "the normalised file lies outside the profile:";
+        std::string text = "fitleaf's output lies outside the profile:";
         for (const std::string &problem : problems) text += " " + problem + ";";
         files_[id] = failed(target, text);
         return;
       }
     } catch (const std::exception &error) {
-      files_[id] = failed(target, std::string("cannot read the normalised file: ") + error.what());
+      files_[id] = failed(target, std::string("cannot read fitleaf's output: ") + error.what());
       return;
     }
     corpus_file file;
     file.path = target;
     file.is_available = true;
-    file.reason = original.reason;
+    file.reason = source.reason;
     file.pages = page_count(target).value_or(0);
     files_[id] = file;
   }
@@ -466,7 +662,7 @@ class corpus_builder {
     const std::string target = root_ + "/derived/" + derived.name() + ".pdf";
     const corpus_file &base = files_[profile_id(derived.base)];
     if (!base.is_available) {
-      files_[id] = base.is_failure ? failed(target, base.reason) : missing(target, base.reason);
+      files_[id] = unmade(target, base);
       return;
     }
     tool_result result;
@@ -545,21 +741,36 @@ class corpus_lock {
   int descriptor_;
 };
 
+bool has_stamp(const std::string &path, const std::string &stamp) {
+  return fs::exists(path) && quire_test::read_binary_file(path) == stamp;
+}
+
+// The corpus as built, or built now: all of it when a source or a writer has
+// changed, only what fitleaf makes when only fitleaf has (LilyPond takes the
+// longest by far).
 const manifest &the_corpus() {
   static const manifest files = [] {
     const std::string root = corpus_directory();
     const corpus_lock lock(root + ".lock");
-    const std::string stamp = corpus_stamp();
+    const std::string originals = originals_stamp();
+    const std::string stamp = full_stamp(originals);
     const std::string stamp_path = root + "/stamp";
-    if (fs::exists(stamp_path) && quire_test::read_binary_file(stamp_path) == stamp) {
-      return read_manifest(root + "/manifest.tsv");
-    }
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const std::string originals_path = root + "/originals-stamp";
+    const std::string manifest_path = root + "/manifest.tsv";
+    if (has_stamp(stamp_path, stamp)) return read_manifest(manifest_path);
     corpus_builder builder(root);
-    const manifest built = builder.build();
+    if (has_stamp(originals_path, originals) && fs::exists(manifest_path)) {
+      fs::remove(stamp_path);
+      builder.reuse_originals(read_manifest(manifest_path));
+    } else {
+      fs::remove_all(root);
+      fs::create_directories(root);
+      builder.build_originals();
+    }
+    const manifest built = builder.build_fitted();
     builder.write_log();
-    write_manifest(root + "/manifest.tsv", built);
+    write_manifest(manifest_path, built);
+    quire_test::write_binary_file(originals_path, originals);
     quire_test::write_binary_file(stamp_path, stamp);
     return built;
   }();
@@ -583,6 +794,8 @@ const char *writer_name(writer which) {
       return "Ghostscript";
     case writer::groff:
       return "groff";
+    case writer::pdftex:
+      return "pdfTeX";
   }
   return "";
 }
@@ -638,6 +851,47 @@ const corpus_file &original_file(const std::string &name) {
 
 const corpus_file &refusal_file(const refusal_case_file &file) {
   return file_with_id(refusal_id(file));
+}
+
+const std::vector<std::string> &today_form_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const today_writer &writer : today_writers()) list.push_back(writer.name);
+    return list;
+  }();
+  return names;
+}
+
+const corpus_file &today_form_file(const std::string &name) {
+  return file_with_id(today_id(name));
+}
+
+const std::vector<fitleaf_case> &fitleaf_cases() {
+  static const std::vector<fitleaf_case> cases = [] {
+    std::vector<fitleaf_case> list;
+    for (const refusal_case_file &file : refusal_case_files()) {
+      if (file.kind == derivation::original) {
+        list.push_back({file.name(), false, refusal_id(file), profile_id(file.base)});
+      } else if (file.base == fitted_derivation_base) {
+        list.push_back({file.name(), file.kind == derivation::encrypted, refusal_id(file),
+                        "fitted/" + file.name()});
+      }
+    }
+    for (const std::string &name : today_form_names()) {
+      list.push_back({name, false, today_id(name), "fitted/" + name});
+    }
+    return list;
+  }();
+  return cases;
+}
+
+const corpus_file &unfitted_file(const fitleaf_case &fitted) {
+  return file_with_id(fitted.unfitted_id);
+}
+
+const corpus_file &fitted_file(const fitleaf_case &fitted) {
+  if (fitted.is_encrypted) throw std::runtime_error("fitleaf refuses " + fitted.name);
+  return file_with_id(fitted.fitted_id);
 }
 
 std::string corpus_directory() {

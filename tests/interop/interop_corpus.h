@@ -1,9 +1,12 @@
 // The corpus of the interoperability tests: PDF files made by LilyPond,
-// Ghostscript and groff from the sources in tests/interop/corpus/ and a few of
-// the machine's manual pages, each brought into the profile the programs read
-// by qpdf, the unnormalised originals, and files derived from them that lie
-// outside the profile. It is built once in the build directory, under a lock
-// that every test process of a run shares, and rebuilt when a source changes.
+// Ghostscript, groff and pdfTeX from the sources in tests/interop/corpus/ and
+// a few of the machine's manual pages (the originals), each brought into the
+// profile the programs read by fitleaf; files derived from those that lie
+// outside the profile again; files of one source in the forms more writers
+// produce today; and fitleaf's output of the derived and today's files. It is
+// built once in the build directory, under a lock that every test process of a
+// run shares; the originals are made again when a source or a writer changes,
+// the rest also when fitleaf changes.
 #ifndef QUIRE_TESTS_INTEROP_INTEROP_CORPUS_H
 #define QUIRE_TESTS_INTEROP_INTEROP_CORPUS_H
 
@@ -14,7 +17,7 @@
 
 namespace interop {
 
-enum class writer { lilypond, ghostscript, groff };
+enum class writer { lilypond, ghostscript, groff, pdftex };
 const char *writer_name(writer which);
 
 struct corpus_entry {
@@ -32,8 +35,8 @@ inline void PrintTo(const corpus_entry &entry, std::ostream *out) {
 // (machine images without manual pages).
 inline constexpr const char *fallback_manual_page = "quire-interop.7";
 
-// Files outside the profile: an unnormalised original, or a file derived from
-// a normalised one.
+// Files outside the profile: an original, or a file derived from one that
+// fitleaf brought into the profile.
 enum class derivation { original, linearized, encrypted, incremental_update, xref_streams };
 const char *derivation_name(derivation kind);
 
@@ -51,15 +54,39 @@ const std::vector<refusal_case_file> &refusal_case_files();
 struct corpus_file {
   std::string path;
   bool is_available = false;
-  bool is_failure = false;  // a writer or qpdf ran and failed, rather than being missing
+  bool is_failure = false;  // a writer, fitleaf or qpdf ran and failed, rather than being missing
   std::string reason;       // why the file is not available, or a note
   size_t pages = 0;
 };
 
-// The normalised file of an entry, its original, a derived file.
+// fitleaf's output of an entry's original, its original, a derived file.
 const corpus_file &profile_file(const std::string &name);
 const corpus_file &original_file(const std::string &name);
 const corpus_file &refusal_file(const refusal_case_file &file);
+
+// The files in the forms today's writers produce beyond those of the
+// entries: Ghostscript at other levels and settings, cairo, mutool and qpdf's
+// object streams, made from the Ghostscript entry "drawings".
+const std::vector<std::string> &today_form_names();
+const corpus_file &today_form_file(const std::string &name);
+
+// The files fitleaf brings into the profile: every original, the derived
+// files of one entry (those of the others are the same forms and would only
+// lengthen the runs) and the files in today's forms.
+struct fitleaf_case {
+  std::string name;
+  bool is_encrypted = false;  // refused: there is no fitted file
+  std::string unfitted_id;    // the files' ids in the corpus
+  std::string fitted_id;
+};
+inline void PrintTo(const fitleaf_case &fitted, std::ostream *out) {
+  *out << fitted.name;
+}
+const std::vector<fitleaf_case> &fitleaf_cases();
+// The file as its writer (or the derivation) made it, and fitleaf's output of
+// it (for an original, its profile file).
+const corpus_file &unfitted_file(const fitleaf_case &fitted);
+const corpus_file &fitted_file(const fitleaf_case &fitted);
 
 // The directory that holds the built corpus.
 std::string corpus_directory();

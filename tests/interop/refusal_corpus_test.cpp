@@ -1,6 +1,6 @@
 // The files of the corpus that lie outside the profile the programs read: the
-// writers' unnormalised originals, and files qpdf (or the test) derived from
-// the normalised ones. Each program must refuse each of them with exit status 1
+// writers' originals, and files qpdf (or the test) derived from fitleaf's
+// output of them. Each program must refuse each of them with exit status 1
 // and the message for what it found, and must not create its output when the
 // refusal comes before the output stage.
 #include <gtest/gtest.h>
@@ -44,6 +44,11 @@ std::optional<expected_refusal> refusal_for(const refusal_case_file &file, progr
   }
   for (const corpus_entry &entry : corpus_entries()) {
     if (file.base != entry.name) continue;
+    if (entry.made_by == writer::pdftex) {
+      // pdfTeX writes a cross-reference stream: startxref points at a stream
+      // object, not at "xref".
+      return expected_refusal{"ERROR - keyword not found in skip_pdf_keyword_in_buffer.\n"};
+    }
     if (entry.made_by == writer::groff) {
       // groff lists each page's content stream in an array.
       return expected_refusal{

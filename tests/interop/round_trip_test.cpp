@@ -1,8 +1,9 @@
-// takeleaf then putleaf on every normalised corpus file: the data files hold
-// exactly the pages' inflated content, and the rebuilt file is sound for qpdf,
-// renders like the input in both readers and keeps every other object byte
-// for byte. putleaf also runs on the Ghostscript originals, whose content
-// streams have indirect Length entries that putleaf never reads.
+// takeleaf then putleaf on every profile file of the corpus (fitleaf's output
+// of each original): the data files hold exactly the pages' inflated content,
+// and the rebuilt file is sound for qpdf, renders like the input in both
+// readers and keeps every other object byte for byte. putleaf also runs on the
+// Ghostscript originals, whose content streams have indirect Length entries
+// that putleaf never reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,28 +91,28 @@ TEST_P(RoundTrip, TakeleafThenPutleafKeepsPagesAndObjects) {
 INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, testing::ValuesIn(corpus_entries()), entry_name);
 
 // putleaf on the files exactly as Ghostscript (alone or under LilyPond) wrote
-// them, with the data of the normalised files' pages.
+// them, with the data of the profile files' pages.
 class PutleafOnOriginal : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(PutleafOnOriginal, ReplacesEveryContentStream) {
   INTEROP_REQUIRE_PROGRAM(program::putleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &original = original_file(GetParam().name);
-  const corpus_file &normalised = profile_file(GetParam().name);
+  const corpus_file &profile = profile_file(GetParam().name);
   INTEROP_REQUIRE_FILE(original);
-  INTEROP_REQUIRE_FILE(normalised);
+  INTEROP_REQUIRE_FILE(profile);
   note_corpus_file(std::string("original/") + GetParam().name, original);
 
   quire_test::temporary_directory directory("interop_putleaf_original");
   copy_into(original.path, directory.path(), "in.pdf");
   const std::string input = quire_test::read_binary_file(original.path);
 
-  // The page data, read from the normalised file: qpdf keeps the inflated
-  // bytes of every content stream.
-  const std::vector<page_content> normalised_pages = pages_in_file_order(
-      quire_test::read_binary_file(normalised.path), qpdf_pages(normalised.path));
+  // The page data, read from the profile file: fitleaf copies a page's only
+  // Flate stream byte for byte, so its inflated bytes are the original's.
+  const std::vector<page_content> profile_pages =
+      pages_in_file_order(quire_test::read_binary_file(profile.path), qpdf_pages(profile.path));
   std::map<unsigned, std::string> data_by_page;
-  for (const page_content &page : normalised_pages) {
+  for (const page_content &page : profile_pages) {
     data_by_page[page.page_number] = page.data;
     quire_test::write_binary_file(directory.file(data_file_name(page.page_number)), page.data);
   }
@@ -131,7 +132,7 @@ TEST_P(PutleafOnOriginal, ReplacesEveryContentStream) {
   std::stable_sort(pages.begin(), pages.end(), [](const page_content &a, const page_content &b) {
     return a.object_offset < b.object_offset;
   });
-  ASSERT_EQ(pages.size(), normalised_pages.size());
+  ASSERT_EQ(pages.size(), profile_pages.size());
 
   const program_run put = run_counted(program::putleaf, {"in.pdf", "out.pdf"}, directory.path());
   EXPECT_EQ(put.exit_status, 0);
@@ -148,7 +149,9 @@ TEST_P(PutleafOnOriginal, ReplacesEveryContentStream) {
 std::vector<corpus_entry> ghostscript_entries() {
   std::vector<corpus_entry> list;
   for (const corpus_entry &entry : corpus_entries()) {
-    if (entry.made_by != writer::groff) list.push_back(entry);
+    if (entry.made_by == writer::lilypond || entry.made_by == writer::ghostscript) {
+      list.push_back(entry);
+    }
   }
   return list;
 }

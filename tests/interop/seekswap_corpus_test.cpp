@@ -1,4 +1,4 @@
-// seekswap on every normalised corpus file, in four kinds of edit: an
+// seekswap on every profile file of the corpus, in four kinds of edit: an
 // identity edit (a sequence replaced by itself), a change given in files, one
 // chosen occurrence on one chosen page, and a deletion. The report lines must
 // match the occurrences counted here, every edited page must hold exactly the
@@ -17,7 +17,8 @@ namespace interop {
 namespace {
 
 // Font selections stand on every page of every corpus file; each is followed
-// by a line end in all three writers' output.
+// by a line end in every writer's output (pdfTeX's are in the page literals
+// of the corpus source, which it writes as they are).
 constexpr const char *font_selection = " Tf\n";
 // Stroking text outlines instead of filling them keeps the content valid.
 constexpr const char *outlined_font_selection = " Tf 1 Tr\n";

@@ -1,5 +1,5 @@
 // thinrule on the corpus. No writer of the corpus draws final barlines the way
-// thinrule recognises them, so every normalised file comes back as a byte
+// thinrule recognises them, so every profile file comes back as a byte
 // copy. Then two such barlines are put on every page (takeleaf, an edit of
 // each data file, putleaf): thinrule must report each of them, write exactly
 // the rewritten drawing sequences, and change the rendering only within 3

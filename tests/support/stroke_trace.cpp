@@ -39,11 +39,17 @@ std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
   std::vector<traced_path> paths;
   std::istringstream lines(trace.output);
   std::string line;
+  unsigned page = 0;
   while (std::getline(lines, line)) {
+    // Paths inside a clip, a group or a mask are indented.
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("<page ", 0) == 0)
+      page = static_cast<unsigned>(std::stoul(attribute(line, "number")));
     const bool is_stroke = line.rfind("<stroke_path ", 0) == 0;
     if (!is_stroke && line.rfind("<fill_path ", 0) != 0) continue;
     traced_path path;
     path.is_stroke = is_stroke;
+    path.page = page;
     if (is_stroke) path.line_width = std::stod("0" + attribute(line, "linewidth"));
     std::istringstream transform(attribute(line, "transform"));
     transform >> path.a >> path.b >> path.c >> path.d;
@@ -63,6 +69,7 @@ std::string judge_widened_strokes(const std::vector<traced_path> &before,
     const traced_path &new_path = after[index];
     const std::string where = "path " + std::to_string(index + 1) + ": ";
     if (old_path.is_stroke != new_path.is_stroke) return where + "stroke and fill exchanged";
+    if (old_path.page != new_path.page) return where + "painted on another page";
     if (!new_path.is_stroke) continue;
     if (new_path.page_width() < minimum * (1 - 1e-6)) {
       return where + "stroke " + std::to_string(new_path.page_width()) + " wide on the page";

@@ -12,6 +12,7 @@ struct traced_path {
   bool is_stroke = false;  // a fill otherwise
   double line_width = 0;   // strokes only
   double a = 1, b = 0, c = 0, d = 1;
+  unsigned page = 0;  // the page (from 1) that paints it
   // The line's width on the page: its width by the transformation's
   // smaller scale.
   double page_width() const;
@@ -21,7 +22,8 @@ struct traced_path {
 // when mutool is missing or fails.
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path);
 
-// Empty when `after` paints the same paths in the same order as `before`,
+// Empty when `after` paints the same paths in the same order as `before`
+// (each on its page),
 // no stroke of it is thinner on the page than `minimum` (within a millionth),
 // and every stroke that was wide enough has its old width; otherwise what
 // is wrong.
