@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // process rebuild it once: the first covers the originals and the files in
 // today's forms, the second what is made from them with fitleaf and qpdf.
 constexpr const char *originals_recipe =
-    "interop originals 4: lilypond -s -djob-count=2; ps2pdf -dCompatibilityLevel=1.3; "
+    "interop originals 5: lilypond -s -djob-count=2; ps2pdf -dCompatibilityLevel=1.3; "
     "groff -t -man -Tpdf -dpaper=a4 -P-pa4; pdftex -ini; today's forms: gs -sDEVICE=pdfwrite "
     "(1.4, 1.5, 1.7, ASCII85, uncompressed), pdftocairo -pdf, mutool convert, mutool clean -gg, "
     "qpdf --object-streams=generate";
@@ -175,14 +175,19 @@ std::string originals_stamp() {
   return std::to_string(hash) + "\n";
 }
 
-// What the rest is made from besides: fitleaf itself, as built.
+// What the rest is made from besides: fitleaf itself, as last built (its size
+// and time stand for its bytes, which every test process would otherwise
+// read).
 std::string full_stamp(const std::string &originals) {
   uint64_t hash = fnv1a(14695981039346656037ULL, originals);
   hash = fnv1a(hash, fitting_recipe);
   const std::optional<std::string> fitleaf = program_path(program::fitleaf);
   hash = fnv1a(hash, fitleaf.value_or("-"));
-  if (fitleaf && fs::is_regular_file(*fitleaf)) {
-    hash = fnv1a(hash, quire_test::read_binary_file(*fitleaf));
+  std::error_code error;
+  if (fitleaf && fs::is_regular_file(*fitleaf, error)) {
+    const auto built = fs::last_write_time(*fitleaf, error).time_since_epoch().count();
+    hash = fnv1a(hash, std::to_string(fs::file_size(*fitleaf, error)) + " " +
+                           std::to_string(static_cast<long long>(built)));
   }
   return std::to_string(hash) + "\n";
 }
@@ -578,6 +583,15 @@ class corpus_builder {
         const std::string typeset = root_ + "/sources/" + job + ".pdf";
         if (fs::exists(typeset)) fs::rename(typeset, target);
         record_original(entry, target, result, "");
+        // The file is in the corpus for its cross-reference and object streams.
+        if (files_[original_id(entry.name)].is_available) {
+          const std::string pdf = quire_test::read_binary_file(target);
+          if (pdf.compare(startxref_value(pdf), 4, "xref") == 0 ||
+              pdf.find("/Type /ObjStm") == std::string::npos) {
+            files_[original_id(entry.name)] =
+                failed(target, "pdftex wrote no cross-reference stream or no object stream");
+          }
+        }
       }
     }
   }
