@@ -3,7 +3,8 @@
 // updated and cross-reference stream files made by qpdf from one of them, and
 // on the corpus's files in the forms more writers produce today: Ghostscript
 // at several compatibility levels and with ASCII85 or uncompressed pages,
-// cairo, mutool convert and clean, and qpdf's object streams. For every file:
+// cairo, mutool convert and clean, and qpdf's object streams; and on the
+// project's own generator's LZW, today's and damaged files. For every file:
 // exit status 0, qpdf --check passes, every page renders identically to the
 // input's in both readers, fitleaf copies its own output unchanged, and the
 // other four programs accept the output. An encrypted file is refused.

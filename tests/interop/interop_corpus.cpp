@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "generated_files.h"
 #include "interop_tools.h"
 #include "pdf_builder.h"
 #include "pdf_reading.h"
@@ -175,14 +176,21 @@ std::string originals_stamp() {
   return std::to_string(hash) + "\n";
 }
 
-// What the rest is made from besides: fitleaf itself, as last built (its size
-// and time stand for its bytes, which every test process would otherwise
-// read).
+// What the rest is made from besides: the generated files and fitleaf
+// itself, as last built (its size and time stand for its bytes, which every
+// test process would otherwise read).
 std::string full_stamp(const std::string &originals) {
   uint64_t hash = fnv1a(14695981039346656037ULL, originals);
   hash = fnv1a(hash, fitting_recipe);
   const std::optional<std::string> fitleaf = program_path(program::fitleaf);
   hash = fnv1a(hash, fitleaf.value_or("-"));
+  for (const generated_file &generated : generated_files()) {
+    try {
+      hash = fnv1a(hash, generated.make());
+    } catch (const std::exception &) {
+      hash = fnv1a(hash, "-");
+    }
+  }
   std::error_code error;
   if (fitleaf && fs::is_regular_file(*fitleaf, error)) {
     const auto built = fs::last_write_time(*fitleaf, error).time_since_epoch().count();
@@ -328,6 +336,9 @@ std::string refusal_id(const refusal_case_file &file) {
 std::string today_id(const std::string &name) {
   return "today/" + name;
 }
+std::string generated_id(const std::string &name) {
+  return "generated/" + name;
+}
 bool is_original_stage(const std::string &id) {
   return id.rfind("original/", 0) == 0 || id.rfind("today/", 0) == 0;
 }
@@ -388,7 +399,7 @@ class corpus_builder {
   }
 
   manifest build_fitted() {
-    for (const char *directory : {"profile", "derived", "fitted"}) {
+    for (const char *directory : {"profile", "derived", "generated", "fitted"}) {
       fs::remove_all(root_ + "/" + directory);
       fs::create_directories(root_ + "/" + directory);
     }
@@ -398,6 +409,7 @@ class corpus_builder {
     for (const refusal_case_file &file : refusal_case_files()) {
       if (file.kind != derivation::original) derive(file);
     }
+    make_generated_files();
     for (const fitleaf_case &fitted : fitleaf_cases()) {
       if (fitted.is_encrypted || fitted.fitted_id.rfind("fitted/", 0) != 0) continue;
       fit(fitted.unfitted_id, fitted.fitted_id, root_ + "/" + fitted.fitted_id);
@@ -623,6 +635,22 @@ class corpus_builder {
         arguments.push_back(text);
       }
       record_made(id, writer.tool, target, run_path(*tool, writer.tool, arguments, root_), "");
+    }
+  }
+
+  void make_generated_files() {
+    for (const generated_file &generated : generated_files()) {
+      const std::string id = generated_id(generated.name);
+      const std::string target = root_ + "/generated/" + generated.name + ".pdf";
+      tool_result made;
+      try {
+        quire_test::write_binary_file(target, generated.make());
+        made.exit_status = 0;
+      } catch (const std::exception &error) {
+        made.errors = error.what();
+      }
+      log_ += "generated " + target + "\n";
+      record_made(id, "the generator", target, made, "");
     }
   }
 
@@ -893,6 +921,10 @@ const std::vector<fitleaf_case> &fitleaf_cases() {
     }
     for (const std::string &name : today_form_names()) {
       list.push_back({name, false, today_id(name), "fitted/" + name});
+    }
+    for (const generated_file &generated : generated_files()) {
+      list.push_back({generated.name, false, generated_id(generated.name),
+                      std::string("fitted/") + generated.name});
     }
     return list;
   }();

@@ -3,7 +3,9 @@
 // a few of the machine's manual pages (the originals), each brought into the
 // profile the programs read by fitleaf; files derived from those that lie
 // outside the profile again; files of one source in the forms more writers
-// produce today; and fitleaf's output of the derived and today's files. It is
+// produce today; files the project's own generator makes (LZW content, today's
+// form, a damaged table); and fitleaf's output of the derived, today's and
+// generated files. It is
 // built once in the build directory, under a lock that every test process of a
 // run shares; the originals are made again when a source or a writer changes,
 // the rest also when fitleaf changes.
@@ -72,7 +74,7 @@ const corpus_file &today_form_file(const std::string &name);
 
 // The files fitleaf brings into the profile: every original, the derived
 // files of one entry (those of the others are the same forms and would only
-// lengthen the runs) and the files in today's forms.
+// lengthen the runs), the files in today's forms and the generated files.
 struct fitleaf_case {
   std::string name;
   bool is_encrypted = false;  // refused: there is no fitted file

@@ -26,7 +26,8 @@ cat "$figures"/*.txt | awk '
     printf " (originals %d with %d pages, profile %d with %d pages, derived %d with %d pages,", \
       files_of["original"], pages_of["original"], files_of["profile"], pages_of["profile"], \
       files_of["derived"], pages_of["derived"]
-    printf " today'"'"'s forms %d with %d pages, fitted %d with %d pages)\n", \
-      files_of["today"], pages_of["today"], files_of["fitted"], pages_of["fitted"]
+    printf " today'"'"'s forms %d with %d pages, generated %d with %d pages, fitted %d with %d pages)\n", \
+      files_of["today"], pages_of["today"], files_of["generated"], pages_of["generated"], \
+      files_of["fitted"], pages_of["fitted"]
     printf "program runs: %d\nobjects compared: %d\npages rendered: %d\n", runs, objects, rendered
   }'

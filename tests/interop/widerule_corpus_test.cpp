@@ -1,6 +1,7 @@
 // widerule on every file of the corpus that fitleaf brings into the profile:
 // the profile files (fitleaf's output of each original) and fitleaf's output
-// of the derived files and of the files in today's forms. Every file is
+// of the derived files, of the files in today's forms and of the generated
+// files. Every file is
 // accepted; mutool trace must see the same paths painted in the same order on
 // the same pages, no stroke thinner than the minimum and every wide enough
 // stroke unchanged; qpdf must accept the output; every page the report names

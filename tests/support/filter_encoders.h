@@ -1,7 +1,7 @@
 // Encoders for the filters fitleaf decodes, to build test inputs: LZW (with
 // or without EarlyChange), ASCII85, ASCIIHex and RunLength.
-#ifndef QUIRE_TESTS_FITLEAF_FILTER_ENCODERS_H
-#define QUIRE_TESTS_FITLEAF_FILTER_ENCODERS_H
+#ifndef QUIRE_TESTS_SUPPORT_FILTER_ENCODERS_H
+#define QUIRE_TESTS_SUPPORT_FILTER_ENCODERS_H
 
 #include <string>
 #include <string_view>
