@@ -1,13 +1,12 @@
 // widerule on every file of the corpus that fitleaf brings into the profile:
 // the profile files (fitleaf's output of each original) and fitleaf's output
 // of the derived files, of the files in today's forms and of the generated
-// files. Every file is
-// accepted; mutool trace must see the same paths painted in the same order on
-// the same pages, no stroke thinner than the minimum and every wide enough
-// stroke unchanged; qpdf must accept the output; every page the report names
-// had a stroke thinner than the minimum, and every page that had none renders
-// exactly as before in both readers; a file left unchanged comes back as a
-// byte copy.
+// files. Every file is accepted; mutool trace must see the same paths painted
+// in the same order on the same pages, no stroke thinner than the minimum and
+// every wide enough stroke unchanged; qpdf must accept the output; every page
+// the report names had a stroke thinner than the minimum, and every page that
+// had none renders exactly as before in both readers; a file left unchanged
+// comes back as a byte copy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
