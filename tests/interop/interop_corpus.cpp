@@ -38,7 +38,8 @@ constexpr const char *originals_recipe =
     "qpdf --object-streams=generate";
 constexpr const char *fitting_recipe =
     "interop fitting 1: fitleaf; derived: qpdf --linearize, --encrypt user owner 256, "
-    "--object-streams=generate, one appended update; fitleaf on the derived and today's files";
+    "--object-streams=generate, one appended update; fitleaf on the derived, today's and generated "
+    "files";
 
 const std::vector<corpus_entry> entries = {
     {"chorale", writer::lilypond, "chorale.ly"},
@@ -494,11 +495,11 @@ class corpus_builder {
   }
 
   // Ghostscript (alone or under LilyPond) makes a file's identifier from the
-  // time and writes it as a literal string when that is shorter than hex, a
-  // few times in a hundred. The programs refuse a literal identifier before
-  // anything else, so the refusal tests would see that instead of the fault
-  // the writer's files otherwise show; such an original is made again, at
-  // most twice.
+  // time and now and then writes it as a literal string instead of in hex
+  // (it happened to a LilyPond score here). The programs refuse a literal
+  // identifier before anything else, so the refusal tests would see that
+  // instead of the fault the writer's files otherwise show; such an original
+  // is made again, at most twice.
   void make_again_while_identifier_is_literal(const corpus_entry &entry, const std::string &path,
                                               const std::function<tool_result()> &make) {
     for (int attempt = 0; attempt < 2 && files_[original_id(entry.name)].is_available &&
