@@ -42,6 +42,10 @@ struct filter_description {
 int32_t decode_stream_data(source_document &document, const buffer_information &dictionary,
                            const unsigned char *p_data, uint32_t length, byte_sink &output,
                            filter_description *p_description);
+// Decodes the data of the located stream (read from the file) through the
+// filters its dictionary names.
+int32_t decode_located_stream(source_document &document, const object_location &location,
+                              byte_sink &output, filter_description *p_description);
 // Whether the dictionary names FlateDecode alone, without a predictor: data
 // the other programs read as they are. Also the description of the filters.
 int32_t is_plain_flate_stream(source_document &document, const buffer_information &dictionary,
