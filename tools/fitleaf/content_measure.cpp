@@ -1,105 +1,63 @@
-// Measuring the kept content streams for the warning about pages the other
-// programs cannot edit: each page's data inflated and counted. The data are
-// read in batches of bounded size, and the pages of a batch are spread over
-// worker threads. Each size goes to its own page's record, so the result is
-// the same on any number of processors; the workers use no buffer of the
-// library (the batch is read and freed on the calling thread).
-#include <atomic>
+// Each kept page's data read in blocks from the file and inflated only to be
+// counted. The workers print nothing and use no buffer of the library.
+#include "content_measure.h"
 
-#include "conversion_plan.h"
 #include "look_ahead.h"
-#include "tool_buffer_guard.h"
+#include "tool_output.h"
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
-#define QUIRE_FITLEAF_SERIAL_MEASURE 1
-#else
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
 #include <system_error>
-#include <thread>
 #endif
 
 namespace fitleaf {
 
-namespace {
-
-constexpr uint32_t most_measuring_threads = 16;
-// The kept data read at once (a page with more is read alone).
-constexpr uint32_t batch_length = 4194304;
-
-void measure_page(page_plan &page) {
-  if (!page.is_kept) return;
-  uint64_t count = 0;
-  if (count_inflated_bytes(page.p_measured_data, page.kept_data_length, &count) != 0) {
-    page.content_size = count;
+void kept_content_measure::measure_pages() {
+  page_plan *p_pages = pages_of(plan_);
+  for (uint32_t index = next_page_++; index < plan_.number_of_pages; index = next_page_++) {
+    page_plan &page = p_pages[index];
+    if (!page.is_kept) continue;
+    uint64_t count = 0;
+    const int32_t result =
+        count_inflated_source(document_, page.kept_data_offset, page.kept_data_length, &count);
+    if (result == 1) page.content_size = count;
+    if (result < 0) is_read_failed_ = true;
   }
 }
 
-void measure_pages(page_plan *p_pages, uint32_t first, uint32_t end) {
+void kept_content_measure::start() {
 #ifdef QUIRE_FITLEAF_SERIAL_MEASURE
-  for (uint32_t index = first; index < end; ++index) measure_page(p_pages[index]);
+  measure_pages();
 #else
   uint32_t thread_count = count_usable_processors();
-  if (thread_count > most_measuring_threads) thread_count = most_measuring_threads;
-  if (thread_count > end - first) thread_count = end - first;
-  std::atomic<uint32_t> next_page{first};
-  auto measure_some = [&]() {
-    for (uint32_t index = next_page++; index < end; index = next_page++) {
-      measure_page(p_pages[index]);
-    }
-  };
-  std::thread threads[most_measuring_threads];
-  // A thread that cannot be started leaves its pages to the others.
-  uint32_t started = 1;
-  for (; started < thread_count; ++started) {
+  if (thread_count > most_threads) thread_count = most_threads;
+  if (thread_count > plan_.number_of_pages) thread_count = plan_.number_of_pages;
+  // A thread that cannot be started leaves its pages to the others, or to
+  // finish().
+  for (; started_ < thread_count; ++started_) {
     try {
-      threads[started] = std::thread(measure_some);
+      threads_[started_] = std::thread([this] { measure_pages(); });
     } catch (const std::system_error &) {
       break;
     }
   }
-  measure_some();
-  for (uint32_t thread = 1; thread < started; ++thread) threads[thread].join();
 #endif
 }
 
-}  // namespace
+void kept_content_measure::join_workers() {
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
+  for (uint32_t thread = 0; thread < started_; ++thread) threads_[thread].join();
+  started_ = 0;
+#endif
+}
 
-int32_t measure_kept_contents(const source_document &document, conversion_plan &plan) {
-  page_plan *p_pages = pages_of(plan);
-  buffer_information batch;
-  name_buffer(batch, "measured_batch");
-  buffer_release_guard batch_guard(batch);
-  uint32_t first = 0;
-  while (first < plan.number_of_pages) {
-    // The pages from `first` on whose kept data fill one batch.
-    uint32_t end = first;
-    uint32_t total = 0;
-    for (; end < plan.number_of_pages; ++end) {
-      const page_plan &page = p_pages[end];
-      if (!page.is_kept) continue;
-      if (total != 0 && page.kept_data_length > batch_length - total) break;
-      total += page.kept_data_length;
-    }
-    if (total != 0 && (!batch.is_initialized || batch.size < total)) {
-      const int32_t is_ready =
-          batch.is_initialized ? reallocate_buffer(&batch, total) : allocate_buffer(&batch, total);
-      if (is_ready == 0) return 0;
-    }
-    uint32_t used = 0;
-    for (uint32_t index = first; index < end; ++index) {
-      page_plan &page = p_pages[index];
-      if (!page.is_kept) continue;
-      if (read_source_bytes(document, page.kept_data_offset, page.kept_data_length,
-                            batch.p_data + used) == 0) {
-        return 0;
-      }
-      page.p_measured_data = batch.is_initialized ? batch.p_data + used : nullptr;
-      used += page.kept_data_length;
-    }
-    measure_pages(p_pages, first, end);
-    for (uint32_t index = first; index < end; ++index) p_pages[index].p_measured_data = nullptr;
-    first = end;
-  }
-  return 1;
+int32_t kept_content_measure::finish() {
+  measure_pages();
+  join_workers();
+  if (!is_read_failed_) return 1;
+  print_output(
+      "ERROR - Unable to read file [%s] in kept_content_measure::finish.\n",
+      reinterpret_cast<const char *>(document_.p_file->file_name_buffer_information.p_data));
+  return 0;
 }
 
 }  // namespace fitleaf

@@ -337,7 +337,6 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
       survey_trailer(document) == 0) {
     return 0;
   }
-  if (measure_kept_contents(document, plan) == 0) return 0;
   plan.is_input_fitting = is_nothing_to_change(document, plan) ? 1 : 0;
   return 1;
 }

@@ -31,7 +31,6 @@ struct page_plan {
   int32_t is_kept;  // the page's own Flate stream is kept: its data are measured for the warning
   uint32_t kept_data_offset;  // where they stand in the input
   uint32_t kept_data_length;
-  const unsigned char *p_measured_data;  // the kept data while a batch holds them
 };
 
 // What is written under one object number.
@@ -80,10 +79,6 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
 // Writes the output in the profile (the input's bytes when it fits).
 int32_t write_profile_file(source_document &document, conversion_plan &plan,
                            output_pdf_file_information *p_output_file_information);
-// Measures the pages whose own Flate stream is kept (content_size), on
-// several threads where the platform has them; the sizes do not depend on
-// how many. The data are read in batches of bounded size. 0 after a message.
-int32_t measure_kept_contents(const source_document &document, conversion_plan &plan);
 // The report lines: one per changed page, then one per kind of change, the
 // warnings about large pages and the closing line.
 int32_t print_page_lines(conversion_plan &plan);

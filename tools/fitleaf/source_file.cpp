@@ -8,38 +8,53 @@
 #include "tool_output.h"
 
 #if !defined(_WIN32)
-#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace fitleaf {
 
 namespace {
 
-// The stream positioned at an absolute offset (files reach 4 GiB, past a long
-// on Windows).
-bool seek_to(std::FILE *p_file, uint32_t offset) {
 #if defined(_WIN32)
-  return _fseeki64(p_file, static_cast<int64_t>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(p_file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
+// The stream positioned at an absolute offset (files reach 4 GiB, past a long).
+bool read_at(std::FILE *p_file, uint32_t offset, uint32_t length, unsigned char *p_bytes) {
+  return _fseeki64(p_file, static_cast<int64_t>(offset), SEEK_SET) == 0 &&
+         std::fread(p_bytes, 1, length, p_file) == length;
 }
+#else
+// A positioned read of the descriptor: one call, and safe on any thread.
+bool read_at(std::FILE *p_file, uint32_t offset, uint32_t length, unsigned char *p_bytes) {
+  const int descriptor = fileno(p_file);
+  while (length != 0) {
+    const ssize_t count = pread(descriptor, p_bytes, length, static_cast<off_t>(offset));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    p_bytes += count;
+    offset += static_cast<uint32_t>(count);
+    length -= static_cast<uint32_t>(count);
+  }
+  return true;
+}
+#endif
 
 unsigned char no_bytes[1] = {0};
 
 }  // namespace
 
+bool read_source_bytes_silently(const source_document &document, uint32_t offset, uint32_t length,
+                                unsigned char *p_bytes) {
+  return length == 0 || read_at(document.p_file->p_file, offset, length, p_bytes);
+}
+
 int32_t read_source_bytes(const source_document &document, uint32_t offset, uint32_t length,
                           unsigned char *p_bytes) {
-  if (length == 0) return 1;
-  std::FILE *p_file = document.p_file->p_file;
-  if (!seek_to(p_file, offset) || std::fread(p_bytes, 1, length, p_file) != length) {
-    print_output(
-        "ERROR - Unable to read file [%s] in read_source_bytes.\n",
-        reinterpret_cast<const char *>(document.p_file->file_name_buffer_information.p_data));
-    return 0;
-  }
-  return 1;
+  if (read_source_bytes_silently(document, offset, length, p_bytes)) return 1;
+  print_output(
+      "ERROR - Unable to read file [%s] in read_source_bytes.\n",
+      reinterpret_cast<const char *>(document.p_file->file_name_buffer_information.p_data));
+  return 0;
 }
 
 source_window::source_window(const char *variable_name)

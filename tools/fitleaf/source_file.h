@@ -22,6 +22,10 @@ inline constexpr uint32_t source_chunk_length = 1048576;
 // after a message.
 int32_t read_source_bytes(const source_document &document, uint32_t offset, uint32_t length,
                           unsigned char *p_bytes);
+// The same without a message: false when the read fails. Outside Windows it
+// may be called on any thread (a positioned read of the descriptor).
+bool read_source_bytes_silently(const source_document &document, uint32_t offset, uint32_t length,
+                                unsigned char *p_bytes);
 
 class source_window {
  public:
