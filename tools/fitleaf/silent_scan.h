@@ -135,6 +135,23 @@ inline bool has_oversized_number(const unsigned char *p, const unsigned char *p_
   return false;
 }
 
+// Passes the literal string whose "(" is at p, over escapes and balanced
+// parentheses; null when it does not end in the bytes.
+inline const unsigned char *skip_literal_string(const unsigned char *p,
+                                                const unsigned char *p_end) {
+  uint32_t nesting = 0;
+  while (p < p_end) {
+    if (*p == '\\') {
+      p += 2;
+      continue;
+    }
+    if (*p == '(') ++nesting;
+    if (*p == ')' && --nesting == 0) return p + 1;
+    ++p;
+  }
+  return nullptr;
+}
+
 // The end of the value at p, or null when the bytes end before it surely
 // does: containers are followed to their closing brackets, strings to their
 // ends and words to the next delimiter. It only tells a reader how many bytes
@@ -146,18 +163,8 @@ inline const unsigned char *skip_value_text(const unsigned char *p, const unsign
     if (p >= p_end) return nullptr;
     const unsigned char byte = *p;
     if (byte == '(') {
-      uint32_t nesting = 0;
-      while (p < p_end) {
-        if (*p == '\\') {
-          p += 2;
-          continue;
-        }
-        if (*p == '(') ++nesting;
-        if (*p == ')' && --nesting == 0) break;
-        ++p;
-      }
-      if (p >= p_end) return nullptr;
-      ++p;
+      p = skip_literal_string(p, p_end);
+      if (p == nullptr) return nullptr;
     } else if (byte == '<' || byte == '>') {
       if (p + 1 >= p_end) return nullptr;
       if (p[1] == byte) {
@@ -198,18 +205,8 @@ inline const unsigned char *skip_balanced_dictionary(const unsigned char *p,
       continue;
     }
     if (byte == '(') {
-      uint32_t nesting = 0;
-      while (p < p_end) {
-        if (*p == '\\') {
-          p += 2;
-          continue;
-        }
-        if (*p == '(') ++nesting;
-        if (*p == ')' && --nesting == 0) break;
-        ++p;
-      }
-      if (p >= p_end) return nullptr;
-      ++p;
+      p = skip_literal_string(p, p_end);
+      if (p == nullptr) return nullptr;
       continue;
     }
     if (byte == '<' && p + 1 < p_end && p[1] == '<') {
