@@ -13,15 +13,11 @@ int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t par
                         stream_information *p_stream) {
   object_location location{};
   if (locate_object(document, part, &location) == 0) return 0;
-  uint64_t count = 0;
-  if (count_inflated_bytes(location.p_data, location.data_length, &count) != 0)
-    page.content_size = count;
   p_stream->stream_data_length = location.data_length;
-  if (location.data_length != 0 &&
-      copy_data_to_buffer(&p_stream->stream_data_buffer, 0, location.p_data,
-                          location.data_length) == 0) {
-    return 0;
-  }
+  const unsigned char *p_bytes = nullptr;
+  if (read_stream_data(document, location, &p_stream->stream_data_buffer, &p_bytes) == 0) return 0;
+  uint64_t count = 0;
+  if (count_inflated_bytes(p_bytes, location.data_length, &count) != 0) page.content_size = count;
   return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length, "FlateDecode");
 }
 
@@ -40,11 +36,8 @@ int32_t decode_page_content(source_document &document, conversion_plan &plan, co
           page.page_number, part);
       return 0;
     }
-    const buffer_information dictionary =
-        view_of(location.p_value, location.p_value_end, "content_part_dictionary");
     if ((index != 0 && content.append_byte('\n') == 0) ||
-        decode_stream_data(document, dictionary, location.p_data, location.data_length, content,
-                           nullptr) == 0) {
+        decode_located_stream(document, location, content, nullptr) == 0) {
       return 0;
     }
   }

@@ -1,63 +1,63 @@
-// Measuring the kept content streams for the warning about pages the other
-// programs cannot edit: each page's data inflated and counted, the pages
-// spread over worker threads. Each size goes to its own page's record, so the
-// result is the same on any number of processors; the counting uses no
-// buffer of the library.
-#include <atomic>
+// Each kept page's data read in blocks from the file and inflated only to be
+// counted. The workers print nothing and use no buffer of the library.
+#include "content_measure.h"
 
-#include "conversion_plan.h"
 #include "look_ahead.h"
+#include "tool_output.h"
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
-#define QUIRE_FITLEAF_SERIAL_MEASURE 1
-#else
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
 #include <system_error>
-#include <thread>
 #endif
 
 namespace fitleaf {
 
-namespace {
-
-constexpr uint32_t most_measuring_threads = 16;
-
-void measure_page(page_plan &page) {
-  if (page.p_kept_data == nullptr) return;
-  uint64_t count = 0;
-  if (count_inflated_bytes(page.p_kept_data, page.kept_data_length, &count) != 0) {
-    page.content_size = count;
+void kept_content_measure::measure_pages() {
+  page_plan *p_pages = pages_of(plan_);
+  for (uint32_t index = next_page_++; index < plan_.number_of_pages; index = next_page_++) {
+    page_plan &page = p_pages[index];
+    if (!page.is_kept) continue;
+    uint64_t count = 0;
+    const int32_t result =
+        count_inflated_source(document_, page.kept_data_offset, page.kept_data_length, &count);
+    if (result == 1) page.content_size = count;
+    if (result < 0) is_read_failed_ = true;
   }
 }
 
-}  // namespace
-
-void measure_kept_contents(conversion_plan &plan) {
-  page_plan *p_pages = pages_of(plan);
+void kept_content_measure::start() {
 #ifdef QUIRE_FITLEAF_SERIAL_MEASURE
-  for (uint32_t index = 0; index < plan.number_of_pages; ++index) measure_page(p_pages[index]);
+  measure_pages();
 #else
   uint32_t thread_count = count_usable_processors();
-  if (thread_count > most_measuring_threads) thread_count = most_measuring_threads;
-  if (thread_count > plan.number_of_pages) thread_count = plan.number_of_pages;
-  std::atomic<uint32_t> next_page{0};
-  auto measure_pages = [&]() {
-    for (uint32_t index = next_page++; index < plan.number_of_pages; index = next_page++) {
-      measure_page(p_pages[index]);
-    }
-  };
-  std::thread threads[most_measuring_threads];
-  // A thread that cannot be started leaves its pages to the others.
-  uint32_t started = 1;
-  for (; started < thread_count; ++started) {
+  if (thread_count > most_threads) thread_count = most_threads;
+  if (thread_count > plan_.number_of_pages) thread_count = plan_.number_of_pages;
+  // A thread that cannot be started leaves its pages to the others, or to
+  // finish().
+  for (; started_ < thread_count; ++started_) {
     try {
-      threads[started] = std::thread(measure_pages);
+      threads_[started_] = std::thread([this] { measure_pages(); });
     } catch (const std::system_error &) {
       break;
     }
   }
-  measure_pages();
-  for (uint32_t thread = 1; thread < started; ++thread) threads[thread].join();
 #endif
+}
+
+void kept_content_measure::join_workers() {
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
+  for (uint32_t thread = 0; thread < started_; ++thread) threads_[thread].join();
+  started_ = 0;
+#endif
+}
+
+int32_t kept_content_measure::finish() {
+  measure_pages();
+  join_workers();
+  if (!is_read_failed_) return 1;
+  print_output(
+      "ERROR - Unable to read file [%s] in kept_content_measure::finish.\n",
+      reinterpret_cast<const char *>(document_.p_file->file_name_buffer_information.p_data));
+  return 0;
 }
 
 }  // namespace fitleaf

@@ -191,7 +191,8 @@ int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t pag
     const object_entry &stream_entry = *entry_of(document, first_part);
     page.stream_generation = stream_entry.kind == entry_in_file ? stream_entry.detail : 0;
     if (is_plain) {
-      page.p_kept_data = location.p_data;
+      page.is_kept = 1;
+      page.kept_data_offset = location.data_offset;
       page.kept_data_length = location.data_length;
       return 1;
     }
@@ -281,11 +282,14 @@ int32_t survey_trailer(source_document &document) {
   return 1;
 }
 
-bool is_startxref_near_end(const buffer_information &file) {
-  const uint32_t length =
-      file.size < startxref_profile_length ? file.size : startxref_profile_length;
-  return find_bytes(file.p_data + file.size - length, file.p_data + file.size, "startxref") !=
-         nullptr;
+// 1 or 0 in *p_is_near; 0 after a message.
+int32_t is_startxref_near_end(const source_document &document, bool *p_is_near) {
+  const uint32_t size = document.file_size;
+  const uint32_t length = size < startxref_profile_length ? size : startxref_profile_length;
+  source_window tail("file_tail");
+  if (tail.load(document, size - length, length) == 0) return 0;
+  *p_is_near = find_bytes(tail.begin(), tail.end(), "startxref") != nullptr;
+  return 1;
 }
 
 // A generation number the table cannot hold in its five digits.
@@ -325,15 +329,14 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
     return 0;
   }
   if (p_input_file_information->is_linearized) document.is_linearized = 1;
-  if (!is_startxref_near_end(document.file_buffer) || has_large_generation(document)) {
-    ++document.counts.rewritten_tables;
-  }
+  bool is_near = false;
+  if (is_startxref_near_end(document, &is_near) == 0) return 0;
+  if (!is_near || has_large_generation(document)) ++document.counts.rewritten_tables;
   if (walk_page_tree(document, plan) == 0 || find_linearization(document) == 0 ||
       make_object_plan(document, plan) == 0 || plan_pages(document, plan) == 0 ||
       survey_trailer(document) == 0) {
     return 0;
   }
-  measure_kept_contents(plan);
   plan.is_input_fitting = is_nothing_to_change(document, plan) ? 1 : 0;
   return 1;
 }

@@ -27,8 +27,9 @@ struct page_plan {
   int32_t is_decoded;           // its data go through filters other than FlateDecode alone
   int32_t is_contents_missing;  // Contents names no stream: the page is written without
   filter_description description;
-  uint64_t content_size;             // the bytes the page's content inflates to (at most 4 GiB)
-  const unsigned char *p_kept_data;  // a kept Flate stream's data, measured for the warning
+  uint64_t content_size;  // the bytes the page's content inflates to (at most 4 GiB)
+  int32_t is_kept;  // the page's own Flate stream is kept: its data are measured for the warning
+  uint32_t kept_data_offset;  // where they stand in the input
   uint32_t kept_data_length;
 };
 
@@ -78,10 +79,6 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
 // Writes the output in the profile (the input's bytes when it fits).
 int32_t write_profile_file(source_document &document, conversion_plan &plan,
                            output_pdf_file_information *p_output_file_information);
-// Measures the pages whose own Flate stream is kept (content_size), on
-// several threads where the platform has them; the sizes do not depend on
-// how many.
-void measure_kept_contents(conversion_plan &plan);
 // The report lines: one per changed page, then one per kind of change, the
 // warnings about large pages and the closing line.
 int32_t print_page_lines(conversion_plan &plan);

@@ -8,7 +8,8 @@
 namespace fitleaf {
 
 void init_source_document(source_document &document) {
-  name_buffer(document.file_buffer, "p_source_document -> file_buffer");
+  document.p_file = nullptr;
+  document.file_size = 0;
   name_buffer(document.entry_buffer, "p_source_document -> entry_buffer");
   name_buffer(document.trailer_buffer, "p_source_document -> trailer_buffer");
   name_buffer(document.object_stream_buffer, "p_source_document -> object_stream_buffer");
@@ -29,8 +30,8 @@ void free_source_document(source_document &document) {
       free_buffer(&p_streams[index].offsets_buffer);
   }
   document.number_of_object_streams = 0;
-  for (buffer_information *p_buffer : {&document.file_buffer, &document.entry_buffer,
-                                       &document.trailer_buffer, &document.object_stream_buffer}) {
+  for (buffer_information *p_buffer :
+       {&document.entry_buffer, &document.trailer_buffer, &document.object_stream_buffer}) {
     if (p_buffer->is_initialized) free_buffer(p_buffer);
   }
   document.number_of_entries = 0;
@@ -44,7 +45,7 @@ const object_entry *entry_of(const source_document &document, uint32_t object_nu
 bool is_object_number_allowed(const source_document &document, uint64_t object_number) {
   // A file cannot name more objects than it has room to describe: each takes
   // a few bytes at least, even packed into a compressed object stream.
-  const uint64_t room = static_cast<uint64_t>(document.file_buffer.size) * 16 + 65536;
+  const uint64_t room = static_cast<uint64_t>(document.file_size) * 16 + 65536;
   return object_number < most_object_numbers && object_number < room;
 }
 

@@ -2,6 +2,7 @@
 // framework's stages check, so fitleaf reads it with its own reader: open it,
 // read it whole, decide the conversion, then create the output (only after
 // every check has passed, and never over the input), write it and close both.
+#include "content_measure.h"
 #include "conversion_plan.h"
 #include "output_replacement.h"
 #include "tool_framework.h"
@@ -55,8 +56,12 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
   // complete; a failed run leaves that file as it was.
   output_replacement replacement;
   if (open_replaced_output(p_output_file, &replacement) == 0) return 1;
+  // The kept pages are measured for the report while the output is written.
+  fitleaf::kept_content_measure measure(document, plan);
+  measure.start();
   int32_t exit_status = 1;
   if (fitleaf::write_profile_file(document, plan, p_output_file_information) != 0) exit_status = 0;
+  if (measure.finish() == 0) exit_status = 1;
   if (close_replaced_output(p_output_file, &replacement, exit_status == 0) == 0) exit_status = 1;
   if (exit_status == 0) fitleaf::print_change_lines(document, plan);
   return exit_status;

@@ -226,6 +226,19 @@ int32_t decode_stream_data(source_document &document, const buffer_information &
   return 1;
 }
 
+int32_t decode_located_stream(source_document &document, const object_location &location,
+                              byte_sink &output, filter_description *p_description) {
+  const buffer_information dictionary =
+      view_of(location.p_value, location.p_value_end, "located_stream_dictionary");
+  buffer_information data;
+  name_buffer(data, "located_stream_data");
+  buffer_release_guard data_guard(data);
+  const unsigned char *p_bytes = nullptr;
+  return read_stream_data(document, location, &data, &p_bytes) &&
+         decode_stream_data(document, dictionary, p_bytes, location.data_length, output,
+                            p_description);
+}
+
 int32_t is_plain_flate_stream(source_document &document, const buffer_information &dictionary,
                               int32_t *p_is_plain_flate, filter_description *p_description) {
   filter_list list;

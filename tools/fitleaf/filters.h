@@ -16,6 +16,11 @@ int32_t flate_decode(const unsigned char *p_data, uint32_t length, byte_sink &ou
 // The number of bytes the zlib data inflate to, without keeping them; 0
 // (silently) for data that do not inflate.
 int32_t count_inflated_bytes(const unsigned char *p_data, uint32_t length, uint64_t *p_count);
+// The same for data in the input file, read in blocks as it goes (on any
+// thread outside Windows); no message and no buffer of the library. 1 with
+// *p_count set, 0 for data that do not inflate, -1 when a read failed.
+int32_t count_inflated_source(const source_document &document, uint32_t offset, uint32_t length,
+                              uint64_t *p_count);
 int32_t lzw_decode(const unsigned char *p_data, uint32_t length, int32_t early_change,
                    byte_sink &output);
 int32_t ascii85_decode(const unsigned char *p_data, uint32_t length, byte_sink &output);
@@ -42,6 +47,10 @@ struct filter_description {
 int32_t decode_stream_data(source_document &document, const buffer_information &dictionary,
                            const unsigned char *p_data, uint32_t length, byte_sink &output,
                            filter_description *p_description);
+// Decodes the data of the located stream (read from the file) through the
+// filters its dictionary names.
+int32_t decode_located_stream(source_document &document, const object_location &location,
+                              byte_sink &output, filter_description *p_description);
 // Whether the dictionary names FlateDecode alone, without a predictor: data
 // the other programs read as they are. Also the description of the filters.
 int32_t is_plain_flate_stream(source_document &document, const buffer_information &dictionary,

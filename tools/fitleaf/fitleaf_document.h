@@ -1,4 +1,4 @@
-// fitleaf's picture of the input file: its bytes, one table entry per object
+// fitleaf's picture of the input file: the open file, one table entry per object
 // number gathered from every cross-reference section (or from a scan of the
 // file when they are damaged), the newest trailer, the decoded object streams
 // and the counts of what the conversion changes.
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "quire/quirelib.h"
+#include "source_file.h"
 
 namespace fitleaf {
 
@@ -61,7 +62,8 @@ struct conversion_counts {
 };
 
 struct source_document {
-  buffer_information file_buffer;   // every byte of the input
+  file_information *p_file;  // the input, read by position
+  uint32_t file_size;
   buffer_information entry_buffer;  // object_entry records, by object number
   uint32_t number_of_entries;
   buffer_information trailer_buffer;        // the newest trailer dictionary, "<<" to ">>"
@@ -104,21 +106,34 @@ inline buffer_information view_of(const unsigned char *p_first, const unsigned c
 // Reading objects
 // ---------------------------------------------------------------------------
 
+// Where an object's value stands: in the file (its bytes from "N G obj" on
+// held in the location's own window) or in a decoded object stream. A
+// stream's data stay in the file: their offset and length.
 struct object_location {
-  const buffer_information *p_text;  // the bytes that hold the value
-  const unsigned char *p_value;      // first byte of the value
-  const unsigned char *p_value_end;  // after the value
-  uint32_t generation;
-  int32_t is_in_file;
-  const unsigned char *p_after_header;  // in the file: after "obj"
-  int32_t is_header_followed_by_white_space;
-  int32_t is_stream;
-  const unsigned char *p_data;  // streams: the data bytes
-  uint32_t data_length;
-  int32_t is_length_indirect;
-  int32_t is_length_corrected;
-  const unsigned char *p_definition_end;  // in the file: after "endobj"
+  object_location() = default;
+  object_location(const object_location &) = delete;
+  object_location &operator=(const object_location &) = delete;
+  // Forgets what it found; the window keeps its block for the next object.
+  void reset();
+
+  source_window window{"object_location .window"};
+  const buffer_information *p_text = nullptr;  // the bytes that hold the value
+  const unsigned char *p_value = nullptr;      // first byte of the value
+  const unsigned char *p_value_end = nullptr;  // after the value
+  uint32_t generation = 0;
+  int32_t is_in_file = 0;
+  int32_t is_header_followed_by_white_space = 0;
+  int32_t is_stream = 0;
+  uint32_t data_offset = 0;  // streams: where the data begin in the file
+  uint32_t data_length = 0;
+  int32_t is_length_indirect = 0;
+  int32_t is_length_corrected = 0;
 };
+
+// A stream's data, read from the file: held in `p_data` (not initialised)
+// when there are any; *p_bytes is then its bytes, else a pointer to no bytes.
+int32_t read_stream_data(const source_document &document, const object_location &location,
+                         buffer_information *p_data, const unsigned char **p_bytes);
 
 // 1 when the table names an object in use for the number.
 bool is_object_in_use(const source_document &document, uint32_t object_number);
@@ -157,9 +172,9 @@ enum read_result : int32_t { read_failed = -1, read_damaged = 0, read_done = 1 }
 
 // The entries of the cross-reference stream whose "N G obj" stands at
 // `offset`, offered to the table; its dictionary is set in *p_dictionary (a
-// view into the file).
+// view into the window of *p_location, which holds the stream's text).
 read_result read_xref_stream_entries(source_document &document, uint32_t offset,
-                                     buffer_information *p_dictionary);
+                                     object_location *p_location, buffer_information *p_dictionary);
 // An unsigned integer entry of a dictionary: read_damaged when it is absent
 // or no such number.
 read_result read_unsigned_entry(const buffer_information &dictionary, const char *key,

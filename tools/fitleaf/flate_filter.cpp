@@ -1,6 +1,6 @@
 // FlateDecode without the 4 MiB limit of the library's inflate: object
 // streams, cross-reference streams and the content of joined pages may be
-// larger. zlib inflates in blocks into a growing sink.
+// larger. zlib inflates in blocks into a growing sink, or only counts.
 #include <zlib.h>
 
 #include "filters.h"
@@ -55,6 +55,52 @@ int32_t inflate_data(const unsigned char *p_data, uint32_t length, byte_sink *p_
 }
 
 }  // namespace
+
+int32_t count_inflated_source(const source_document &document, uint32_t offset, uint32_t length,
+                              uint64_t *p_count) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return 0;
+  unsigned char input[block_size];
+  unsigned char block[block_size];
+  uint32_t remaining = length;
+  uint64_t count = 0;
+  int32_t result = 1;
+  bool is_ended = false;
+  while (!is_ended) {
+    // Each block is filled as inflating the data whole would fill it, so
+    // that the count, also where it stops past 4 GiB, is the same.
+    stream.next_out = block;
+    stream.avail_out = block_size;
+    while (stream.avail_out != 0) {
+      if (stream.avail_in == 0 && remaining != 0) {
+        const uint32_t part = remaining < block_size ? remaining : block_size;
+        if (!read_source_bytes_silently(document, offset + (length - remaining), part, input)) {
+          result = -1;
+          is_ended = true;
+          break;
+        }
+        remaining -= part;
+        stream.next_in = input;
+        stream.avail_in = part;
+      }
+      const int code = inflate(&stream, Z_NO_FLUSH);
+      if (code == Z_STREAM_END || (code == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0)) {
+        is_ended = true;
+        break;
+      }
+      if (code != Z_OK && code != Z_BUF_ERROR) {
+        result = 0;
+        is_ended = true;
+        break;
+      }
+    }
+    count += block_size - stream.avail_out;
+    if (count > 0xffffffffu) break;
+  }
+  inflateEnd(&stream);
+  if (result == 1) *p_count = count;
+  return result;
+}
 
 int32_t flate_decode(const unsigned char *p_data, uint32_t length, byte_sink &output) {
   return inflate_data(p_data, length, &output, nullptr, false);

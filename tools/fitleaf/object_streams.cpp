@@ -56,8 +56,7 @@ int32_t decode_object_stream(source_document &document, object_stream_record &re
     return 0;
   }
   byte_sink decoded("object_stream_data");
-  if (decode_stream_data(document, dictionary, location.p_data, location.data_length, decoded,
-                         nullptr) == 0 ||
+  if (decode_located_stream(document, location, decoded, nullptr) == 0 ||
       read_pairs(record, decoded.data(), decoded.used()) == 0) {
     return 0;
   }

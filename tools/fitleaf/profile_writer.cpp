@@ -55,7 +55,30 @@ int32_t write_object_header(output_cursor &output, uint32_t number, uint32_t gen
   return write_text(output, header);
 }
 
-int32_t write_header_lines(output_cursor &output, const buffer_information &file) {
+// The input's bytes from `offset` on, copied in chunks.
+int32_t write_source_range(const source_document &document, output_cursor &output, uint32_t offset,
+                           uint32_t length) {
+  if (length == 0) return 1;
+  buffer_information chunk;
+  name_buffer(chunk, "copied_chunk");
+  const uint32_t chunk_length = length < source_chunk_length ? length : source_chunk_length;
+  if (allocate_buffer(&chunk, chunk_length) == 0) return 0;
+  buffer_release_guard chunk_guard(chunk);
+  for (uint32_t done = 0; done < length;) {
+    const uint32_t part = length - done < chunk_length ? length - done : chunk_length;
+    if (read_source_bytes(document, offset + done, part, chunk.p_data) == 0 ||
+        write_bytes(output, chunk.p_data, part) == 0) {
+      return 0;
+    }
+    done += part;
+  }
+  return 1;
+}
+
+int32_t write_header_lines(const source_document &document, output_cursor &output) {
+  source_window head("file_head");
+  if (head.load(document, 0, most_header_line_length) == 0) return 0;
+  const buffer_information &file = head.text();
   uint32_t length = 0;
   while (length < file.size && length < most_header_line_length && file.p_data[length] != '\r' &&
          file.p_data[length] != '\n') {
@@ -98,7 +121,7 @@ int32_t write_copied_object(source_document &document, output_cursor &output, ui
   }
   return write_bytes(output, p_dictionary->p_data, p_dictionary->size) &&
          write_text(output, "\nstream\r\n") &&
-         write_bytes(output, location.p_data, location.data_length) &&
+         write_source_range(document, output, location.data_offset, location.data_length) &&
          write_text(output, "\nendstream\nendobj\n");
 }
 
@@ -190,7 +213,7 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
                            output_pdf_file_information *p_output_file_information) {
   output_cursor output{&p_output_file_information->file_information, 0};
   if (plan.is_input_fitting) {
-    return write_bytes(output, document.file_buffer.p_data, document.file_buffer.size);
+    return write_source_range(document, output, 0, document.file_size);
   }
   xref_and_trailer_information &table = p_output_file_information->xref_and_trailer_information;
   xref_section_information &section = table.xref_section_information;
@@ -212,7 +235,7 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
   }
   auto *p_entries =
       reinterpret_cast<xref_entry_information *>(p_subsection->entry_information_buffer.p_data);
-  if (write_header_lines(output, document.file_buffer) == 0 ||
+  if (write_header_lines(document, output) == 0 ||
       write_objects(document, plan, output, p_entries) == 0) {
     return 0;
   }

@@ -61,18 +61,28 @@ inline bool match_word(const unsigned char *p, const unsigned char *p_end, const
   return p + length == p_end || !is_regular_byte(p[length]);
 }
 
-// "N G obj" at p, with white space (or comments) between the parts.
+// "N G obj" at p, with white space (or comments) between the parts. When it
+// is not there, *p_stop (if given) is where the reading stopped.
 inline bool read_object_header(const unsigned char *p, const unsigned char *p_end,
                                uint32_t &object_number, uint32_t &generation,
-                               const unsigned char *&p_after) {
-  if (!read_unsigned(p, p_end, object_number)) return false;
+                               const unsigned char *&p_after,
+                               const unsigned char **p_stop = nullptr) {
   const unsigned char *p_gap = p;
-  p = skip_space(p, p_end);
-  if (p == p_gap) return false;
-  if (!read_unsigned(p, p_end, generation)) return false;
-  p_gap = p;
-  p = skip_space(p, p_end);
-  if (p == p_gap || !match_word(p, p_end, "obj")) return false;
+  bool is_header = read_unsigned(p, p_end, object_number);
+  if (is_header) {
+    p_gap = p;
+    p = skip_space(p, p_end);
+    is_header = p != p_gap && read_unsigned(p, p_end, generation);
+  }
+  if (is_header) {
+    p_gap = p;
+    p = skip_space(p, p_end);
+    is_header = p != p_gap && match_word(p, p_end, "obj");
+  }
+  if (!is_header) {
+    if (p_stop != nullptr) *p_stop = p;
+    return false;
+  }
   p_after = p + 3;
   return true;
 }
@@ -125,6 +135,64 @@ inline bool has_oversized_number(const unsigned char *p, const unsigned char *p_
   return false;
 }
 
+// Passes the literal string whose "(" is at p, over escapes and balanced
+// parentheses; null when it does not end in the bytes.
+inline const unsigned char *skip_literal_string(const unsigned char *p,
+                                                const unsigned char *p_end) {
+  uint32_t nesting = 0;
+  while (p < p_end) {
+    if (*p == '\\') {
+      p += 2;
+      continue;
+    }
+    if (*p == '(') ++nesting;
+    if (*p == ')' && --nesting == 0) return p + 1;
+    ++p;
+  }
+  return nullptr;
+}
+
+// The end of the value at p, or null when the bytes end before it surely
+// does: containers are followed to their closing brackets, strings to their
+// ends and words to the next delimiter. It only tells a reader how many bytes
+// to hold for the library's routines, which read the value itself.
+inline const unsigned char *skip_value_text(const unsigned char *p, const unsigned char *p_end) {
+  uint32_t depth = 0;
+  while (true) {
+    p = skip_space(p, p_end);
+    if (p >= p_end) return nullptr;
+    const unsigned char byte = *p;
+    if (byte == '(') {
+      p = skip_literal_string(p, p_end);
+      if (p == nullptr) return nullptr;
+    } else if (byte == '<' || byte == '>') {
+      if (p + 1 >= p_end) return nullptr;
+      if (p[1] == byte) {
+        if (byte == '<') ++depth;
+        if (byte == '>' && depth > 0) --depth;
+        p += 2;
+      } else if (byte == '<') {
+        while (p < p_end && *p != '>') ++p;
+        if (p >= p_end) return nullptr;
+        ++p;
+      } else {
+        ++p;
+      }
+    } else if (byte == '[' || byte == ']') {
+      if (byte == '[') ++depth;
+      if (byte == ']' && depth > 0) --depth;
+      ++p;
+    } else if (is_delimiter_byte(byte) && byte != '/') {
+      ++p;
+    } else {
+      ++p;
+      while (p < p_end && is_regular_byte(*p)) ++p;
+      if (p >= p_end) return nullptr;
+    }
+    if (depth == 0) return p;
+  }
+}
+
 // Passes a balanced dictionary, "<<" to ">>", over strings and comments; null
 // when it does not end in the bytes.
 inline const unsigned char *skip_balanced_dictionary(const unsigned char *p,
@@ -137,18 +205,8 @@ inline const unsigned char *skip_balanced_dictionary(const unsigned char *p,
       continue;
     }
     if (byte == '(') {
-      uint32_t nesting = 0;
-      while (p < p_end) {
-        if (*p == '\\') {
-          p += 2;
-          continue;
-        }
-        if (*p == '(') ++nesting;
-        if (*p == ')' && --nesting == 0) break;
-        ++p;
-      }
-      if (p >= p_end) return nullptr;
-      ++p;
+      p = skip_literal_string(p, p_end);
+      if (p == nullptr) return nullptr;
       continue;
     }
     if (byte == '<' && p + 1 < p_end && p[1] == '<') {

@@ -1,4 +1,4 @@
-// Reading the input into a source document: all its bytes, the table from
+// Reading the input into a source document: the open file, the table from
 // the cross-reference sections or, when they are damaged, from a scan of the
 // file; an encrypted file is refused.
 #include "conversion_plan.h"
@@ -30,11 +30,16 @@ int32_t refuse_encrypted_file(pdf_file_information *p_input_file_information,
 int32_t read_source_document(pdf_file_information *p_input_file_information,
                              source_document &document) {
   file_information *p_input_file = &p_input_file_information->file_information;
-  if (get_file_size(p_input_file, &p_input_file_information->file_size) == 0 ||
-      read_file_block_into_buffer(p_input_file, 0, p_input_file_information->file_size,
-                                  &document.file_buffer) == 0) {
+  if (get_file_size(p_input_file, &p_input_file_information->file_size) == 0) return 0;
+  if (p_input_file_information->file_size == 0) {
+    // The library's reader gives the message for an empty file.
+    buffer_information nothing;
+    name_buffer(nothing, "empty_input_file");
+    read_file_block_into_buffer(p_input_file, 0, 0, &nothing);
     return 0;
   }
+  document.p_file = p_input_file;
+  document.file_size = p_input_file_information->file_size;
   const int32_t sections = read_cross_reference_sections(document);
   if (sections == read_failed) return 0;
   if (sections == read_damaged) {

@@ -90,20 +90,19 @@ read_result offer_rows(source_document &document, const byte_sink &rows,
 }
 
 // Whether a stream object whose dictionary the library can read stands at
-// the offset: tested without a message.
-bool is_readable_stream_at(const buffer_information &file, uint32_t offset) {
-  const unsigned char *p_end = file.p_data + file.size;
-  uint32_t number = 0;
-  uint32_t generation = 0;
+// the offset: tested without a message. -1 after a message.
+int32_t is_readable_stream_at(const source_document &document, uint32_t offset) {
+  source_window window("probed_stream_object");
+  if (offset >= document.file_size) return 0;
+  if (window.load(document, offset, first_window_length) == 0) return -1;
   const unsigned char *p = nullptr;
-  if (offset >= file.size ||
-      !read_object_header(file.p_data + offset, p_end, number, generation, p)) {
-    return false;
-  }
-  p = skip_space(p, p_end);
-  const unsigned char *p_dictionary_end = skip_balanced_dictionary(p, p_end);
-  return p_dictionary_end != nullptr && !has_oversized_number(p, p_dictionary_end) &&
-         match_word(skip_space(p_dictionary_end, p_end), p_end, "stream");
+  const unsigned char *p_dictionary_end = nullptr;
+  const int32_t found = find_dictionary_after_header(document, window, 7, &p, &p_dictionary_end);
+  if (found != 1) return found;
+  return !has_oversized_number(p, p_dictionary_end) &&
+                 match_word(skip_space(p_dictionary_end, window.end()), window.end(), "stream")
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -123,10 +122,12 @@ read_result read_unsigned_entry(const buffer_information &dictionary, const char
 }
 
 read_result read_xref_stream_entries(source_document &document, uint32_t offset,
+                                     object_location *p_location,
                                      buffer_information *p_dictionary) {
-  if (!is_readable_stream_at(document.file_buffer, offset)) return read_damaged;
+  const int32_t is_readable = is_readable_stream_at(document, offset);
+  if (is_readable != 1) return is_readable < 0 ? read_failed : read_damaged;
   uint32_t object_number = 0;
-  object_location location{};
+  object_location &location = *p_location;
   if (locate_definition(document, offset, &object_number, &location) != 1) return read_failed;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "xref_stream_dictionary");
@@ -157,8 +158,7 @@ read_result read_xref_stream_entries(source_document &document, uint32_t offset,
   }
   // Data that do not decode are a fault of their own, reported by the decoder.
   byte_sink rows("xref_stream_rows");
-  if (decode_stream_data(document, dictionary, location.p_data, location.data_length, rows,
-                         nullptr) == 0) {
+  if (decode_located_stream(document, location, rows, nullptr) == 0) {
     return read_failed;
   }
   result = offer_rows(document, rows, widths, index_numbers, index_count);
