@@ -1,7 +1,8 @@
 // fitleaf on hostile files in today's forms: cross-reference streams with
 // huge or zero widths, an Index past Size, Prev cycles, object streams with a
 // huge N or an Extends cycle, LZW codes past the table, bad ASCII85, page
-// trees that loop, and truncated files. Each run keeps the rule of
+// trees that loop, pages drawing a cross-reference or object stream, and
+// truncated files. Each run keeps the rule of
 // robust_support.h; where a row says so, the file must be refused.
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ std::vector<fitleaf_hostile_case> hostile_cases() {
                                    flate_compress(quire_robust::score_page(1)) + "\nendstream");
          return builder.build();
        }},
+      // A page that draws a stream the conversion drops as structure would
+      // come out blank: refused instead.
+      {"contents_naming_a_cross_reference_stream",
+       [] {
+         return two_pages(quire_test::stream_object_body(
+                              flate_compress(quire_robust::score_page(1)),
+                              " /Filter /FlateDecode /Type /XRef /Size 8 /W [1 4 2]"))
+             .build();
+       },
+       true},
+      {"contents_naming_an_object_stream",
+       [] {
+         return two_pages(quire_test::stream_object_body(
+                              flate_compress(quire_robust::score_page(1)),
+                              " /Filter /FlateDecode /Type /ObjStm /N 0 /First 0"))
+             .build();
+       },
+       true},
       {"encrypted_by_xref_stream",
        [] { return replaced(today(two_pages()), "/W [1 4 2]", "/W [1 4 2] /Encrypt 3 0 R"); },
        true},

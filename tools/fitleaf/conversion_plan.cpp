@@ -168,6 +168,19 @@ int32_t plan_page(source_document &document, conversion_plan &plan, uint32_t pag
     return 1;
   }
   if (page.number_of_parts == 0 && !page.is_contents_array) return 1;
+  // The survey has already dropped the streams that only describe the file
+  // (cross-reference and object streams, hint streams); a page that draws one
+  // of them would lose its content in the output.
+  for (uint32_t part = 0; part < page.number_of_parts; ++part) {
+    const uint32_t number = parts_of(plan)[page.first_part + part];
+    if (objects_of(plan)[number].action == action_drop) {
+      print_output(
+          "ERROR - Contents of page [%u] name object [%u], which describes the file's structure, "
+          "in plan_page.\n",
+          page.page_number, number);
+      return 0;
+    }
+  }
   conversion_counts &counts = document.counts;
   const uint32_t first_part = page.number_of_parts == 0 ? 0 : parts_of(plan)[page.first_part];
   object_location location{};
