@@ -2,7 +2,8 @@
 // when data files are missing, directories or named pipes: putleaf runs once
 // on one processor (no worker starts) and once on every processor the test
 // may use, and the two runs must print the same standard output, end with the
-// same exit status and write the same output bytes. The limits are found by
+// same exit status and write the same output bytes. fitleaf, whose workers
+// measure the pages it keeps while it writes, is held to the same rule. The limits are found by
 // trying the run on one processor, so nothing depends on timing: the smallest
 // limit under which it succeeds, where the workers must not make the run
 // fail, and the one just below, where the run must fail the same way.
@@ -46,6 +47,31 @@ struct observed_run {
   std::optional<std::string> output_pdf;  // absent when no output file was made
 };
 
+// `program` in.pdf out.pdf in `folder` on `processors`, after the shell
+// command `limits` (such as "ulimit -v 40000"; "true" for none).
+observed_run run_in_folder(const quire_test::temporary_directory &folder, const char *program,
+                           const std::string &limits, const cpu_set_t &processors) {
+  std::filesystem::remove(folder.file("out.pdf"));
+  const std::vector<std::string> args = {"--kill-after=5",
+                                         longest_run_seconds,
+                                         "/bin/sh",
+                                         "-c",
+                                         limits + " && exec \"$0\" \"$@\"",
+                                         quire_test::program_path(program),
+                                         "in.pdf",
+                                         "out.pdf"};
+  observed_run run;
+  {
+    quire_test::processor_restriction restriction(processors);
+    EXPECT_TRUE(restriction.is_set());
+    run.result = quire_test::run_program(timeout_path, args, folder.path());
+  }
+  if (std::filesystem::exists(folder.file("out.pdf"))) {
+    run.output_pdf = quire_test::read_binary_file(folder.file("out.pdf"));
+  }
+  return run;
+}
+
 // A folder with in.pdf and the given data files, where putleaf runs.
 class putleaf_folder {
  public:
@@ -63,28 +89,46 @@ class putleaf_folder {
     return folder_.file("in" + std::to_string(number) + ".dat");
   }
 
-  // putleaf in.pdf out.pdf on `processors`, after the shell command `limits`
-  // (such as "ulimit -v 40000"; "true" for none).
   observed_run run(const std::string &limits, const cpu_set_t &processors) const {
-    std::filesystem::remove(folder_.file("out.pdf"));
-    const std::vector<std::string> args = {"--kill-after=5",
-                                           longest_run_seconds,
-                                           "/bin/sh",
-                                           "-c",
-                                           limits + " && exec \"$0\" \"$@\"",
-                                           quire_test::program_path("putleaf"),
-                                           "in.pdf",
-                                           "out.pdf"};
-    observed_run run;
-    {
-      quire_test::processor_restriction restriction(processors);
-      EXPECT_TRUE(restriction.is_set());
-      run.result = quire_test::run_program(timeout_path, args, folder_.path());
+    return run_in_folder(folder_, "putleaf", limits, processors);
+  }
+
+ private:
+  quire_test::temporary_directory folder_{"quire_limits"};
+};
+
+// A folder with in.pdf in today's form, where fitleaf runs: 16 pages whose
+// Length entries are objects of their own, every other page's content
+// inflating past 4,194,304 bytes, so that each measure shows in the report.
+class fitleaf_folder {
+ public:
+  fitleaf_folder() {
+    constexpr int page_count = 16;
+    quire_test::pdf_builder builder;
+    builder.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int page = 0; page < page_count; ++page) {
+      kids += std::to_string(3 + 2 * page) + " 0 R ";
     }
-    if (std::filesystem::exists(folder_.file("out.pdf"))) {
-      run.output_pdf = quire_test::read_binary_file(folder_.file("out.pdf"));
+    builder.add_object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_count) +
+                       " >>");
+    std::string line_art;
+    for (int line = 0; line < 250000; ++line) line_art += "0.12 w 1 2 m 3 4 l S\n";
+    for (int page = 0; page < page_count; ++page) {
+      builder.add_object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                         std::to_string(4 + 2 * page) + " 0 R >>");
+      builder.add_stream(quire_test::flate_compress(
+          page % 2 == 0 ? line_art : quire_test::score_page_content(page)));
     }
-    return run;
+    builder.set_root(1);
+    quire_test::today_form form;
+    form.xref_stream = false;
+    form.indirect_lengths = true;
+    quire_test::write_binary_file(folder_.file("in.pdf"), builder.build_today(form));
+  }
+
+  observed_run run(const std::string &limits, const cpu_set_t &processors) const {
+    return run_in_folder(folder_, "fitleaf", limits, processors);
   }
 
  private:
@@ -118,7 +162,8 @@ std::optional<long> smallest_passing(long lowest, long highest,
 // under which the run on one processor succeeds, `margins` steps above it,
 // and, when the margins begin with 0, one step below it, where the run on
 // one processor fails.
-void compare_at_limit_edge(const putleaf_folder &folder, const std::string &ulimit_option,
+template <typename program_folder>
+void compare_at_limit_edge(const program_folder &folder, const std::string &ulimit_option,
                            long lowest, long highest, long step, std::vector<long> margins) {
   const quire_test::processor_sets processors = quire_test::usable_processor_sets();
   const auto limits = [&](long value) {
@@ -168,6 +213,22 @@ TEST_F(look_ahead_limits_test, address_space_limit) {
   // have room to take much of the memory the pass needs.
   constexpr long kib_per_step = 1024;
   compare_at_limit_edge(folder, "-v", 8, 256, kib_per_step, {1, 4, 8, 16});
+}
+
+// fitleaf's workers hold zlib's memory and their stacks while the main thread
+// writes; the main thread must get the room it needs from them.
+TEST_F(look_ahead_limits_test, fitleaf_under_an_address_space_limit) {
+  if (!is_address_space_limit_possible) GTEST_SKIP() << "sanitizer build";
+  if (quire_test::program_path("fitleaf").empty()) GTEST_SKIP() << "fitleaf not built";
+  const fitleaf_folder folder;
+  const observed_run unlimited =
+      folder.run("true", quire_test::usable_processor_sets().one_processor);
+  ASSERT_EQ(unlimited.result.exit_status, 0) << unlimited.result.output;
+  ASSERT_NE(unlimited.result.output.find("WARNING - Page 15: the content stream inflates to"),
+            std::string::npos)
+      << unlimited.result.output;
+  constexpr long kib_per_step = 256;
+  compare_at_limit_edge(folder, "-v", 8, 1024, kib_per_step, {0, 1, 2, 4, 8, 16, 32, 64});
 }
 
 // Every worker's own handle on the input, and the data file it reads, take a

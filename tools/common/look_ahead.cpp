@@ -18,7 +18,6 @@
 #ifndef QUIRE_NO_LOOK_AHEAD
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -26,6 +25,7 @@
 #include <new>
 
 #include "look_ahead_files.h"
+#include "worker_threads.h"
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -67,7 +67,7 @@ namespace {
 // The thread name that silences the thread (quire_threads.h).
 constexpr const char *worker_thread_name = quire::quiet_thread_name;
 
-constexpr uint32_t largest_worker_count = 256;
+constexpr uint32_t largest_worker_count = worker_thread_set::largest_count;
 // Pages each worker may hold or work on ahead of the pass.
 constexpr uint32_t results_per_worker = 2;
 
@@ -159,8 +159,7 @@ struct look_ahead_state {
   look_ahead_entry entries[largest_worker_count * results_per_worker];
   uint32_t entry_count = 0;  // the entries in use
   uint32_t worker_count = 0;
-  pthread_t workers[largest_worker_count];
-  void *worker_stacks[largest_worker_count];
+  worker_thread_set workers;
   std::new_handler previous_new_handler = nullptr;
 };
 
@@ -448,30 +447,8 @@ void give_back_look_ahead_room() {
 }
 
 void start_workers(uint32_t worker_count) {
-  const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  look_ahead.worker_count = 0;
-  for (uint32_t worker = 0; worker < worker_count; ++worker) {
-    // A stack of its own, unmapped after the join (a cached one would stay).
-    void *p_stack = mmap(nullptr, worker_stack_size, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
-    if (p_stack == MAP_FAILED) break;
-    mprotect(p_stack, page_size, PROT_NONE);  // the guard page below the stack
-    pthread_attr_t attributes;
-    bool is_started = false;
-    if (pthread_attr_init(&attributes) == 0) {
-      is_started =
-          pthread_attr_setstack(&attributes, static_cast<char *>(p_stack) + page_size,
-                                worker_stack_size - page_size) == 0 &&
-          pthread_create(&look_ahead.workers[worker], &attributes, run_worker, nullptr) == 0;
-      pthread_attr_destroy(&attributes);
-    }
-    if (!is_started) {
-      munmap(p_stack, worker_stack_size);
-      break;  // fewer workers
-    }
-    look_ahead.worker_stacks[worker] = p_stack;
-    ++look_ahead.worker_count;
-  }
+  look_ahead.worker_count = start_worker_threads(look_ahead.workers, worker_count,
+                                                 worker_stack_size, run_worker, nullptr);
 }
 
 }  // namespace
@@ -561,10 +538,7 @@ void stop_look_ahead(void) {
     look_ahead.is_stopping = true;
     look_ahead.changed.notify_all();
   }
-  for (uint32_t worker = 0; worker < look_ahead.worker_count; ++worker) {
-    pthread_join(look_ahead.workers[worker], nullptr);
-    munmap(look_ahead.worker_stacks[worker], worker_stack_size);
-  }
+  join_worker_threads(look_ahead.workers);
   for (uint32_t slot = 0; slot < look_ahead.entry_count; ++slot)
     release_entry(look_ahead.entries[slot]);
   std::set_new_handler(look_ahead.previous_new_handler);

@@ -17,7 +17,15 @@ int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t par
   const unsigned char *p_bytes = nullptr;
   if (read_stream_data(document, location, &p_stream->stream_data_buffer, &p_bytes) == 0) return 0;
   uint64_t count = 0;
-  if (count_inflated_bytes(p_bytes, location.data_length, &count) != 0) page.content_size = count;
+  const int32_t counted = count_inflated_bytes(p_bytes, location.data_length, &count);
+  if (counted == inflate_failed_with_message) return 0;
+  if (counted == inflate_out_of_memory) {
+    print_output(
+        "ERROR - Not enough memory to inflate the content of page [%u] in copy_flate_data.\n",
+        page.page_number);
+    return 0;
+  }
+  if (counted == 1) page.content_size = count;
   return build_stream_dictionary(&p_stream->dictionary_buffer, location.data_length, "FlateDecode");
 }
 

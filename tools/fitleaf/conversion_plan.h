@@ -31,6 +31,7 @@ struct page_plan {
   int32_t is_kept;  // the page's own Flate stream is kept: its data are measured for the warning
   uint32_t kept_data_offset;  // where they stand in the input
   uint32_t kept_data_length;
+  int32_t is_measured;  // content_size is known (kept pages: measured by a worker or at the end)
 };
 
 // What is written under one object number.

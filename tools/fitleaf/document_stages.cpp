@@ -61,7 +61,7 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
   measure.start();
   int32_t exit_status = 1;
   if (fitleaf::write_profile_file(document, plan, p_output_file_information) != 0) exit_status = 0;
-  if (measure.finish() == 0) exit_status = 1;
+  if (exit_status == 0 && measure.finish() == 0) exit_status = 1;
   if (close_replaced_output(p_output_file, &replacement, exit_status == 0) == 0) exit_status = 1;
   if (exit_status == 0) fitleaf::print_change_lines(document, plan);
   return exit_status;

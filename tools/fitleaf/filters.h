@@ -5,6 +5,7 @@
 #ifndef QUIRE_FITLEAF_FILTERS_H
 #define QUIRE_FITLEAF_FILTERS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "byte_sink.h"
@@ -13,14 +14,34 @@
 namespace fitleaf {
 
 int32_t flate_decode(const unsigned char *p_data, uint32_t length, byte_sink &output);
+// What the counting inflates below return when zlib could not get the
+// memory it inflates with: the data may be sound, so the count is not taken
+// as missing.
+constexpr int32_t inflate_out_of_memory = -2;
+// ... when asked to stop before the end ...
+constexpr int32_t inflate_stopped = -3;
+// ... and when it failed with a message (a block of its own not allocated).
+constexpr int32_t inflate_failed_with_message = -4;
+
+// The blocks counting reads and inflates into, of inflate_block_size bytes
+// each, and the flag that asks it to stop.
+constexpr uint32_t inflate_block_size = 65536;
+struct inflate_blocks {
+  unsigned char *p_input;
+  unsigned char *p_output;
+  const std::atomic<bool> *p_is_stopping;
+};
+
 // The number of bytes the zlib data inflate to, without keeping them; 0
-// (silently) for data that do not inflate.
+// (silently) for data that do not inflate, inflate_out_of_memory,
+// inflate_failed_with_message.
 int32_t count_inflated_bytes(const unsigned char *p_data, uint32_t length, uint64_t *p_count);
 // The same for data in the input file, read in blocks as it goes (on any
 // thread outside Windows); no message and no buffer of the library. 1 with
-// *p_count set, 0 for data that do not inflate, -1 when a read failed.
+// *p_count set, 0 for data that do not inflate, -1 when a read failed,
+// inflate_out_of_memory, inflate_stopped.
 int32_t count_inflated_source(const source_document &document, uint32_t offset, uint32_t length,
-                              uint64_t *p_count);
+                              inflate_blocks blocks, uint64_t *p_count);
 int32_t lzw_decode(const unsigned char *p_data, uint32_t length, int32_t early_change,
                    byte_sink &output);
 int32_t ascii85_decode(const unsigned char *p_data, uint32_t length, byte_sink &output);

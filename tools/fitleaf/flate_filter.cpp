@@ -4,23 +4,33 @@
 #include <zlib.h>
 
 #include "filters.h"
+#include "tool_buffer_guard.h"
 #include "tool_output.h"
 
 namespace fitleaf {
 
 namespace {
 
-constexpr uint32_t block_size = 65536;
+constexpr uint32_t block_size = inflate_block_size;
 
 // Runs inflate over the data; `p_output` null only counts.
 int32_t inflate_data(const unsigned char *p_data, uint32_t length, byte_sink *p_output,
                      uint64_t *p_count, bool is_silent) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) {
+  const int start_code = inflateInit(&stream);
+  if (start_code != Z_OK) {
     if (!is_silent) print_output("ERROR - Unable to start inflating in flate_decode.\n");
-    return 0;
+    return start_code == Z_MEM_ERROR ? inflate_out_of_memory : 0;
   }
-  unsigned char block[block_size];
+  // On the heap: the main thread's stack may not grow where memory is short.
+  buffer_information block_buffer;
+  name_buffer(block_buffer, "inflate_block");
+  if (allocate_buffer(&block_buffer, block_size) == 0) {
+    inflateEnd(&stream);
+    return is_silent ? inflate_failed_with_message : 0;
+  }
+  buffer_release_guard block_guard(block_buffer);
+  unsigned char *block = block_buffer.p_data;
   stream.next_in = const_cast<unsigned char *>(p_data);
   stream.avail_in = length;
   uint64_t count = 0;
@@ -41,6 +51,7 @@ int32_t inflate_data(const unsigned char *p_data, uint32_t length, byte_sink *p_
     if (code == Z_BUF_ERROR && stream.avail_in == 0) break;
     if (code != Z_OK) {
       inflateEnd(&stream);
+      if (is_silent && code == Z_MEM_ERROR) return inflate_out_of_memory;
       if (!is_silent) {
         print_output("ERROR - Unable to inflate stream data. Error Code=[%d] in flate_decode.\n",
                      code);
@@ -57,16 +68,21 @@ int32_t inflate_data(const unsigned char *p_data, uint32_t length, byte_sink *p_
 }  // namespace
 
 int32_t count_inflated_source(const source_document &document, uint32_t offset, uint32_t length,
-                              uint64_t *p_count) {
+                              inflate_blocks blocks, uint64_t *p_count) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return 0;
-  unsigned char input[block_size];
-  unsigned char block[block_size];
+  const int start_code = inflateInit(&stream);
+  if (start_code != Z_OK) return start_code == Z_MEM_ERROR ? inflate_out_of_memory : 0;
+  unsigned char *input = blocks.p_input;
+  unsigned char *block = blocks.p_output;
   uint32_t remaining = length;
   uint64_t count = 0;
   int32_t result = 1;
   bool is_ended = false;
   while (!is_ended) {
+    if (blocks.p_is_stopping != nullptr && blocks.p_is_stopping->load()) {
+      result = inflate_stopped;
+      break;
+    }
     // Each block is filled as inflating the data whole would fill it, so
     // that the count, also where it stops past 4 GiB, is the same.
     stream.next_out = block;
@@ -89,7 +105,7 @@ int32_t count_inflated_source(const source_document &document, uint32_t offset, 
         break;
       }
       if (code != Z_OK && code != Z_BUF_ERROR) {
-        result = 0;
+        result = code == Z_MEM_ERROR ? inflate_out_of_memory : 0;
         is_ended = true;
         break;
       }
