@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content_rewrite.h"
+#include "image_xobjects.h"
 #include "page_resources.h"
 #include "stream_edit.h"
 #include "tool_buffer_guard.h"
@@ -155,13 +156,27 @@ int32_t scan_stream_object(pdf_file_information *p_input_file_information,
   return rewrite_content_stream(&inflated, rules, counts, &is_unchanged, &unused);
 }
 
-// The scan of one selected page for the forms it draws.
+// The scan of one selected page for the forms it draws. A page whose
+// XObjects are all images draws none; its content stream object is still
+// read, so that one that cannot be read is reported here, before the pass.
 int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
-                           const page_object_information &page) {
+                           const page_object_information &page, image_xobject_check &images) {
   page_resources resources;
   if (get_page_resources(p_input_file_information, &page, &resources) == 0) return 0;
   page_resources_release resources_release(resources);
   if (resources.xobject_dictionary_buffer.is_initialized == 0) return 1;
+  bool is_image_only = false;
+  if (images.names_only_images(resources.xobject_dictionary_buffer, &is_image_only) == 0) {
+    return 0;
+  }
+  if (is_image_only) {
+    stream_information stream;
+    name_stream(stream, "scanned_stream_dictionary_buffer", "scanned_stream_data_buffer");
+    stream_release_guard stream_release(stream);
+    return get_stream_object(&p_input_file_information->file_information,
+                             &p_input_file_information->xref_and_trailer_information,
+                             &page.content_stream_object_reference, &stream);
+  }
   page_form_recorder recorder(resources, page.page_number);
   return scan_stream_object(p_input_file_information, page.content_stream_object_reference,
                             resources, recorder, false);
@@ -184,11 +199,12 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
   const page_objects_information &pages = p_input_file_information->page_objects_information;
   const page_object_information *page_records = page_records_of(pages);
   const uint32_t selected_page_number = p_command_line_option->selected_page_number;
+  image_xobject_check images(p_input_file_information);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     const page_object_information &page = page_records[index];
     if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
     if (page.has_content_stream == 0) continue;
-    if (note_forms_of_page(p_input_file_information, page) == 0) return 0;
+    if (note_forms_of_page(p_input_file_information, page, images) == 0) return 0;
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
     if (note_inherited_strokes(p_input_file_information, drawn_forms()[index]) == 0) return 0;
