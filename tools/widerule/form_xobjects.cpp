@@ -111,21 +111,26 @@ void name_stream(stream_information &stream, const char *dictionary_name, const 
   stream.stream_data_length = 0;
 }
 
-bool is_flate_filtered(const buffer_information &dictionary) {
+// *p_is_flate becomes whether the stream's Filter is the name FlateDecode.
+int32_t is_flate_filtered(const buffer_information &dictionary, bool *p_is_flate) {
+  *p_is_flate = false;
   entity_information filter;
   filter.is_initialized = 0;
   filter.variable_name = "filter_entry_value";
-  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return false;
+  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return 0;
   entity_release_guard filter_release(filter);
-  return filter.entity_type_code == entity_type_name &&
-         std::strcmp(reinterpret_cast<const char *>(
-                         filter.type_specific_entity_info.name_information.name_buffer.p_data),
-                     "FlateDecode") == 0;
+  *p_is_flate =
+      filter.entity_type_code == entity_type_name &&
+      std::strcmp(reinterpret_cast<const char *>(
+                      filter.type_specific_entity_info.name_information.name_buffer.p_data),
+                  "FlateDecode") == 0;
+  return 1;
 }
 
 // Reads a stream object and scans its inflated data with the recorder.
-// Streams the pass could not edit (no data, another filter, data that do not
-// inflate) are not looked into; the pass reports them where it must.
+// Streams the pass could not edit (no data, another filter) are not looked
+// into; the pass reports them where it must. Data that do not inflate end
+// the run here, with the library's message, as the pass would end it.
 int32_t scan_stream_object(pdf_file_information *p_input_file_information,
                            const indirect_object_reference &reference,
                            const page_resources &resources, form_use_recorder &recorder,
@@ -138,12 +143,15 @@ int32_t scan_stream_object(pdf_file_information *p_input_file_information,
     return 0;
   }
   stream_release_guard stream_release(stream);
-  if (stream.stream_data_length == 0 || !is_flate_filtered(stream.dictionary_buffer)) return 1;
+  if (stream.stream_data_length == 0) return 1;
+  bool is_flate = false;
+  if (is_flate_filtered(stream.dictionary_buffer, &is_flate) == 0) return 0;
+  if (!is_flate) return 1;
   buffer_information inflated;
   name_buffer(inflated, "uncompressed_stream_data_buffer");
   buffer_release_guard inflated_release(inflated);
   int32_t is_empty = 0;
-  if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 1;
+  if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 0;
   if (is_empty == 1) return 1;
 
   line_width_rules rules = {0, false, &resources};
@@ -275,7 +283,12 @@ int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
     return 0;
   }
   // Forms stored without a filter or with another one are left as they are.
-  if (old_stream.stream_data_length == 0 || !is_flate_filtered(old_stream.dictionary_buffer)) {
+  bool is_flate = false;
+  if (old_stream.stream_data_length != 0 &&
+      is_flate_filtered(old_stream.dictionary_buffer, &is_flate) == 0) {
+    return 0;
+  }
+  if (!is_flate) {
     *p_is_stream_object_unchanged = 1;
     return 1;
   }
