@@ -13,6 +13,10 @@ namespace {
 // object whose dictionary runs on past them is not judged.
 constexpr uint32_t largest_read_prefix = 4096;
 
+// A dictionary naming more objects than this is not judged: the look costs
+// a read of each, and scanning the page costs about as much as a few hundred.
+constexpr uint32_t largest_number_of_judged_objects = 256;
+
 bool is_whole_number(std::string_view text) {
   if (text.empty() || text.size() > 9) return false;
   for (char character : text) {
@@ -165,6 +169,7 @@ int32_t image_xobject_check::names_only_images(const buffer_information &xobject
     content_token before_last;
     content_token last;
     content_token token;
+    uint32_t number_of_judged_objects = 0;
     while (is_image_only) {
       tokenizer.read_next_token(token);
       if (token.kind == token_kind::end) break;
@@ -173,7 +178,8 @@ int32_t image_xobject_check::names_only_images(const buffer_information &xobject
         const std::string_view generation = tokenizer.text_of(last);
         if (tokenizer.text_of(token) != "R" || before_last.kind != token_kind::number ||
             last.kind != token_kind::number || !is_whole_number(number) ||
-            !is_whole_number(generation)) {
+            !is_whole_number(generation) ||
+            ++number_of_judged_objects > largest_number_of_judged_objects) {
           is_image_only = false;
           break;
         }
