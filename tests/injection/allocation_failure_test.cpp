@@ -73,6 +73,30 @@ std::string today_fixture_pdf() {
   return builder.build_today(form);
 }
 
+// Two pages that name an image: the first draws it, the second also draws a
+// form, which widerule raises.
+std::string images_and_form_fixture_pdf() {
+  quire_test::pdf_builder builder;
+  builder.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add_object("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  builder.add_object(
+      "<< /Type /Page /Parent 2 0 R /Resources << /XObject << /Im1 7 0 R >> >> /Contents 5 0 R "
+      ">>");
+  builder.add_object(
+      "<< /Type /Page /Parent 2 0 R /Resources << /XObject << /Im1 7 0 R /Fm1 8 0 R >> >> "
+      "/Contents 6 0 R >>");
+  builder.add_stream(quire_test::flate_compress("/Im1 Do\n" + score_page(1)));
+  builder.add_stream(quire_test::flate_compress("/Im1 Do /Fm1 Do\n" + score_page(2)));
+  builder.add_stream("\xff",
+                     " /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                     "/BitsPerComponent 8");
+  builder.add_stream(quire_test::flate_compress("0.1 w 0 0 m 5 5 l S"),
+                     " /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Filter /FlateDecode");
+  builder.set_root(1);
+  builder.set_info(builder.add_object("<< /Producer (quire test fixture) >>"));
+  return builder.build();
+}
+
 using quire_test::program_path;
 
 const std::vector<injected_run> &injected_runs() {
@@ -107,6 +131,11 @@ const std::vector<injected_run> &injected_runs() {
        program_path("widerule"),
        {"/w0.3", "/k", "/p3", "in.pdf", "out.pdf"},
        {}},
+      {"widerule_images_and_form",
+       program_path("widerule"),
+       {"in.pdf", "out.pdf"},
+       {},
+       images_and_form_fixture_pdf},
       {"takeleaf", program_path("takeleaf"), {"in.pdf"}, {}},
       {"fitleaf_today_form", program_path("fitleaf"), {"in.pdf", "out.pdf"}, {}, today_fixture_pdf},
       {"fitleaf_fitting_file", program_path("fitleaf"), {"in.pdf", "out.pdf"}, {}},

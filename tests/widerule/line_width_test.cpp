@@ -242,10 +242,15 @@ TEST_F(widerule_test, LineWidthOfAGraphicsStateDictionary) {
   expect_output_checks();
 }
 
-// One page that draws form Fm1 twice, at the scales 0.5 and 0.2, and an
-// image; the form object lies before or after the page's content stream.
+const std::string plain_form_dictionary = " /Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+
+// One page whose resources name form Fm1 and an image (and `more_xobjects`);
+// the form object lies before or after the page's content stream, its
+// dictionary `form_dictionary` followed by `form_entries`.
 std::string score_with_form(const std::string &page_content, const std::string &form_content,
-                            const std::string &form_entries, bool is_form_first) {
+                            const std::string &form_entries, bool is_form_first,
+                            const std::string &form_dictionary = plain_form_dictionary,
+                            const std::string &more_xobjects = "") {
   quire_test::pdf_builder builder;
   const uint32_t catalog = builder.reserve_object();
   const uint32_t pages = builder.reserve_object();
@@ -259,15 +264,15 @@ std::string score_with_form(const std::string &page_content, const std::string &
   const uint32_t form = is_form_first ? first : second;
   const uint32_t stream = is_form_first ? second : first;
   builder.set_stream(form, quire_test::flate_compress(form_content),
-                     " /Type /XObject /Subtype /Form /BBox [0 0 100 100]" + form_entries +
-                         " /Filter /FlateDecode");
+                     form_dictionary + form_entries + " /Filter /FlateDecode");
   builder.set_stream(stream, quire_test::flate_compress(page_content));
   builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
   builder.set_object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   builder.set_object(page, "<< /Type /Page /Parent " + std::to_string(pages) +
                                " 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Fm1 " +
                                std::to_string(form) + " 0 R /Im1 " + std::to_string(image) +
-                               " 0 R >> >> /Contents " + std::to_string(stream) + " 0 R >>");
+                               " 0 R" + more_xobjects + " >> >> /Contents " +
+                               std::to_string(stream) + " 0 R >>");
   builder.set_root(catalog);
   builder.set_info(builder.add_object("<< /Producer (test) >>"));
   return builder.build();
@@ -322,6 +327,46 @@ TEST_F(widerule_test, FormMatrixAndTheWidthItIsDrawnWith) {
             searching_line + nothing_modified);
 }
 
+// Pages whose XObjects are all images are not scanned for forms before the
+// pass; a form written in any way the reader takes must still be found.
+TEST_F(widerule_test, FormsAreFoundHoweverTheirDictionaryIsWritten) {
+  const std::string padding = " /Padding (" + std::string(5000, 'x') + ")";
+  for (const std::string &form_dictionary : {
+           std::string(" /Type/XObject/Subtype/Form/BBox[0 0 100 100]"),
+           std::string(" /Type /XObject /Subtype /F#6frm /BBox [0 0 100 100]"),
+           std::string(" /Type /XObject /Sub#74ype /Form /BBox [0 0 100 100]"),
+           std::string(" /Type /XObject /Name /Subtype /Subtype /Form /BBox [0 0 100 100]"),
+           std::string(" /Group << /S /Transparency /Subtype /Image >>") + plain_form_dictionary,
+           padding + plain_form_dictionary,
+       }) {
+    SCOPED_TRACE(form_dictionary.substr(0, 60));
+    const std::string input =
+        score_with_form("/Im1 Do /Fm1 Do", "0.1 w 0 0 m 5 5 l S", "", true, form_dictionary);
+    EXPECT_EQ(run_on(input, {}),
+              searching_line + "Page 1: 1 line width raised to .25 in form object 5.\n");
+    EXPECT_EQ(quire_test::inflated_stream_data(read("out.pdf"), 5),
+              "0.1 w .25 w\n0 0 m 5 5 l S\n0.1 w");
+  }
+}
+
+// A page that names only images (Fm1 made one too), and also an object that
+// cannot be read or is no XObject, which is heard of only when drawn.
+TEST_F(widerule_test, PagesNamingImagesAndObjectsThatAreNotDrawn) {
+  const std::string image_dictionary =
+      " /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8";
+  for (const char *more_xobjects : {"", " /Im2 99 0 R", " /Im2 1 0 R"}) {
+    SCOPED_TRACE(more_xobjects);
+    const std::string input =
+        score_with_form("/Im1 Do /Fm1 Do 0.1 w 0 0 m 1 1 l S", "0 0 m 5 5 l S", "", true,
+                        image_dictionary, more_xobjects);
+    EXPECT_EQ(run_on(input, {}), searching_line + report(one_raised));
+    EXPECT_EQ(quire_test::inflated_stream_data(read("out.pdf"), 6),
+              "/Im1 Do /Fm1 Do 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w");
+    expect_output_checks();
+  }
+}
+
 TEST_F(widerule_test, FormsOutsideTheSelectedPageAreLeftAlone) {
   const std::string input = score_with_form(draws_form_twice, "0 w 0 0 m 5 5 l S", "", true);
   EXPECT_EQ(run_on(input, {"/p2"}), searching_line + nothing_modified);
@@ -346,6 +391,25 @@ TEST_F(widerule_test, ContentInflatingPastTheLimit) {
   const std::string content(4194305, ' ');
   EXPECT_EQ(run_on(quire_test::make_score_pdf({content}), {}, 1),
             searching_line + "ERROR - Unable to uncompress stream data. Error Code=[-5]\n");
+}
+
+// A form whose data do not inflate ends the run while the forms are looked
+// for, with the library's message once, before any page is reported.
+TEST_F(widerule_test, FormThatDoesNotInflate) {
+  quire_test::pdf_builder builder;
+  builder.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add_object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  builder.add_object(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Fm1 5 0 R "
+      ">> >> /Contents 4 0 R >>");
+  builder.add_stream(quire_test::flate_compress("/Fm1 Do 0.1 w 0 0 m 1 1 l S"));
+  builder.add_stream(std::string(300, 'x'),
+                     " /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Filter /FlateDecode");
+  builder.set_root(1);
+  builder.set_info(builder.add_object("<< /Producer (test) >>"));
+  EXPECT_EQ(run_on(builder.build(), {}, 1),
+            searching_line + "ERROR - Unable to uncompress stream data. Error Code=[-3]\n");
+  EXPECT_FALSE(exists("out.pdf"));
 }
 
 struct option_error_case {

@@ -98,6 +98,8 @@ class content_rewriter {
 
  private:
   int32_t handle_operator(const content_token &operator_token);
+  // The operands between the last operator and this one.
+  void read_operands(const content_token &operator_token);
   // Widths (line_width_rewrite.cpp).
   int32_t paint_path(const content_token &operator_token, bool is_stroke);
   int32_t set_line_width_from_graphics_state();
@@ -123,6 +125,7 @@ class content_rewriter {
   stream_builder builder_;
   graphics_state_stack states_;
   operand_list operands_;
+  uint32_t operands_start_ = 0;  // where the current operator's operands begin
   uint32_t copied_up_to_ = 0;
   bool is_in_path_ = false;
   uint32_t path_start_ = 0;

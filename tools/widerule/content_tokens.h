@@ -5,8 +5,13 @@
 #ifndef QUIRE_WIDERULE_CONTENT_TOKENS_H
 #define QUIRE_WIDERULE_CONTENT_TOKENS_H
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The classes of bytes in PDF syntax.
 namespace content_bytes {
@@ -35,8 +40,25 @@ inline bool is_delimiter(unsigned char byte) {
 inline bool is_regular(unsigned char byte) {
   return byte_classes.classes[byte] == regular_byte;
 }
-inline bool starts_number(unsigned char byte) {
+constexpr bool starts_number(unsigned char byte) {
   return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';
+}
+
+// White space and the bytes of numbers: what most of a content stream's
+// operands are made of, passed over in one tight loop.
+inline constexpr auto white_space_or_number_bytes = [] {
+  struct table {
+    bool is_member[256] = {};
+  } result;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    result.is_member[byte] = byte_classes.classes[byte] == white_space_byte ||
+                             starts_number(static_cast<unsigned char>(byte));
+  }
+  return result;
+}();
+
+inline bool is_white_space_or_number(unsigned char byte) {
+  return white_space_or_number_bytes.is_member[byte];
 }
 
 }  // namespace content_bytes
@@ -62,9 +84,24 @@ class content_tokenizer {
  public:
   content_tokenizer(const unsigned char *p_data, uint32_t size) : p_data_(p_data), size_(size) {}
 
+  // Reads from `position` on (not past the size).
+  content_tokenizer(const unsigned char *p_data, uint32_t size, uint32_t position)
+      : p_data_(p_data), size_(size), position_(position) {}
+
   // The next token after white space and comments. Defined here, so that
   // the scan's loop keeps the token in registers.
   void read_next_token(content_token &token);
+
+  // The next operator token (or the end), passing over the operands before
+  // it: the tokens read_next_token would give, without making them.
+  void read_next_operator(content_token &token);
+
+  // Where the next token begins (the size when none is left), without reading it.
+  uint32_t start_of_next_token() {
+    skip_white_space_and_comments();
+    return position_;
+  }
+  uint32_t position() const { return position_; }
 
   // Called after the operator BI: passes over the image's dictionary, its
   // keyword ID and its data up to the EI that ends them, and returns that EI
@@ -78,6 +115,7 @@ class content_tokenizer {
  private:
   void skip_white_space_and_comments();
   uint32_t end_of_regular_run(uint32_t position) const;
+  uint32_t end_of_white_space_and_numbers(uint32_t position) const;
   uint32_t end_of_literal_string(uint32_t position) const;
   uint32_t end_of_hexadecimal_string(uint32_t position) const;
   uint32_t end_of_nested(uint32_t position, char opening, char closing) const;
@@ -149,6 +187,68 @@ inline void content_tokenizer::read_next_token(content_token &token) {
   }
   position_ = end;
   token = content_token{kind, start, end - start};
+}
+
+// Sixteen bytes at a time where the processor can: operands run to tens of
+// bytes between the operators.
+inline uint32_t content_tokenizer::end_of_white_space_and_numbers(uint32_t position) const {
+#if defined(__SSE2__)
+  const __m128i plus = _mm_set1_epi8('+');
+  const __m128i plus_to_nine = _mm_set1_epi8('9' - '+');
+  while (size_ - position >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_data_ + position));
+    // '+' to '9' holds the number bytes and also ',' and '/', which are not.
+    const __m128i offset = _mm_sub_epi8(bytes, plus);
+    const __m128i is_in_range = _mm_cmpeq_epi8(_mm_min_epu8(offset, plus_to_nine), offset);
+    const __m128i is_comma_or_slash = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
+    __m128i is_member = _mm_andnot_si128(is_comma_or_slash, is_in_range);
+    for (const char white : {' ', '\n', '\r', '\t', '\f', '\0'}) {
+      is_member = _mm_or_si128(is_member, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(white)));
+    }
+    const auto members = static_cast<uint32_t>(_mm_movemask_epi8(is_member));
+    if (members != 0xFFFF) return position + static_cast<uint32_t>(std::countr_one(members));
+    position += 16;
+  }
+#endif
+  while (position < size_ && content_bytes::is_white_space_or_number(p_data_[position])) {
+    ++position;
+  }
+  return position;
+}
+
+inline void content_tokenizer::read_next_operator(content_token &token) {
+  while (true) {
+    const uint32_t run_start = position_;
+    position_ = end_of_white_space_and_numbers(position_);
+    if (position_ >= size_) {
+      token = content_token{token_kind::end, size_, 0};
+      return;
+    }
+    const uint32_t start = position_;
+    const unsigned char byte = p_data_[start];
+    if (content_bytes::is_regular(byte)) {
+      // A regular byte right after a number byte of the run goes on a token
+      // that began with that number byte: a number ("12abc" is one).
+      const bool is_in_number = start > run_start && content_bytes::is_regular(p_data_[start - 1]);
+      position_ = end_of_regular_run(start);
+      if (is_in_number) continue;
+      const std::string_view word(reinterpret_cast<const char *>(p_data_ + start),
+                                  position_ - start);
+      if ((byte == 't' || byte == 'f' || byte == 'n') &&
+          (word == "true" || word == "false" || word == "null")) {
+        continue;
+      }
+      token = content_token{token_kind::operator_word, start, position_ - start};
+      return;
+    }
+    if (byte == '%') {
+      skip_white_space_and_comments();
+    } else {
+      // An operand that begins with a delimiter, read as read_next_token reads it.
+      read_next_token(token);
+    }
+  }
 }
 
 // A number token's value in billionths: digits past the ninth decimal place

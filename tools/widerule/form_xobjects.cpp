@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content_rewrite.h"
+#include "image_xobjects.h"
 #include "page_resources.h"
 #include "stream_edit.h"
 #include "tool_buffer_guard.h"
@@ -110,21 +111,26 @@ void name_stream(stream_information &stream, const char *dictionary_name, const 
   stream.stream_data_length = 0;
 }
 
-bool is_flate_filtered(const buffer_information &dictionary) {
+// *p_is_flate becomes whether the stream's Filter is the name FlateDecode.
+int32_t is_flate_filtered(const buffer_information &dictionary, bool *p_is_flate) {
+  *p_is_flate = false;
   entity_information filter;
   filter.is_initialized = 0;
   filter.variable_name = "filter_entry_value";
-  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return false;
+  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return 0;
   entity_release_guard filter_release(filter);
-  return filter.entity_type_code == entity_type_name &&
-         std::strcmp(reinterpret_cast<const char *>(
-                         filter.type_specific_entity_info.name_information.name_buffer.p_data),
-                     "FlateDecode") == 0;
+  *p_is_flate =
+      filter.entity_type_code == entity_type_name &&
+      std::strcmp(reinterpret_cast<const char *>(
+                      filter.type_specific_entity_info.name_information.name_buffer.p_data),
+                  "FlateDecode") == 0;
+  return 1;
 }
 
 // Reads a stream object and scans its inflated data with the recorder.
-// Streams the pass could not edit (no data, another filter, data that do not
-// inflate) are not looked into; the pass reports them where it must.
+// Streams the pass could not edit (no data, another filter) are not looked
+// into; the pass reports them where it must. Data that do not inflate end
+// the run here, with the library's message, as the pass would end it.
 int32_t scan_stream_object(pdf_file_information *p_input_file_information,
                            const indirect_object_reference &reference,
                            const page_resources &resources, form_use_recorder &recorder,
@@ -137,12 +143,15 @@ int32_t scan_stream_object(pdf_file_information *p_input_file_information,
     return 0;
   }
   stream_release_guard stream_release(stream);
-  if (stream.stream_data_length == 0 || !is_flate_filtered(stream.dictionary_buffer)) return 1;
+  if (stream.stream_data_length == 0) return 1;
+  bool is_flate = false;
+  if (is_flate_filtered(stream.dictionary_buffer, &is_flate) == 0) return 0;
+  if (!is_flate) return 1;
   buffer_information inflated;
   name_buffer(inflated, "uncompressed_stream_data_buffer");
   buffer_release_guard inflated_release(inflated);
   int32_t is_empty = 0;
-  if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 1;
+  if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 0;
   if (is_empty == 1) return 1;
 
   line_width_rules rules = {0, false, &resources};
@@ -155,13 +164,27 @@ int32_t scan_stream_object(pdf_file_information *p_input_file_information,
   return rewrite_content_stream(&inflated, rules, counts, &is_unchanged, &unused);
 }
 
-// The scan of one selected page for the forms it draws.
+// The scan of one selected page for the forms it draws. A page whose
+// XObjects are all images draws none; its content stream object is still
+// read, so that one that cannot be read is reported here, before the pass.
 int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
-                           const page_object_information &page) {
+                           const page_object_information &page, image_xobject_check &images) {
   page_resources resources;
   if (get_page_resources(p_input_file_information, &page, &resources) == 0) return 0;
   page_resources_release resources_release(resources);
   if (resources.xobject_dictionary_buffer.is_initialized == 0) return 1;
+  bool is_image_only = false;
+  if (images.names_only_images(resources.xobject_dictionary_buffer, &is_image_only) == 0) {
+    return 0;
+  }
+  if (is_image_only) {
+    stream_information stream;
+    name_stream(stream, "scanned_stream_dictionary_buffer", "scanned_stream_data_buffer");
+    stream_release_guard stream_release(stream);
+    return get_stream_object(&p_input_file_information->file_information,
+                             &p_input_file_information->xref_and_trailer_information,
+                             &page.content_stream_object_reference, &stream);
+  }
   page_form_recorder recorder(resources, page.page_number);
   return scan_stream_object(p_input_file_information, page.content_stream_object_reference,
                             resources, recorder, false);
@@ -184,11 +207,12 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
   const page_objects_information &pages = p_input_file_information->page_objects_information;
   const page_object_information *page_records = page_records_of(pages);
   const uint32_t selected_page_number = p_command_line_option->selected_page_number;
+  image_xobject_check images(p_input_file_information);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     const page_object_information &page = page_records[index];
     if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
     if (page.has_content_stream == 0) continue;
-    if (note_forms_of_page(p_input_file_information, page) == 0) return 0;
+    if (note_forms_of_page(p_input_file_information, page, images) == 0) return 0;
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
     if (note_inherited_strokes(p_input_file_information, drawn_forms()[index]) == 0) return 0;
@@ -259,7 +283,12 @@ int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
     return 0;
   }
   // Forms stored without a filter or with another one are left as they are.
-  if (old_stream.stream_data_length == 0 || !is_flate_filtered(old_stream.dictionary_buffer)) {
+  bool is_flate = false;
+  if (old_stream.stream_data_length != 0 &&
+      is_flate_filtered(old_stream.dictionary_buffer, &is_flate) == 0) {
+    return 0;
+  }
+  if (!is_flate) {
     *p_is_stream_object_unchanged = 1;
     return 1;
   }

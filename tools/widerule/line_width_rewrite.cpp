@@ -78,6 +78,22 @@ operator_code classify_operator(std::string_view name) {
   return operator_code::other;
 }
 
+// l, c, v, y and h: the most frequent operators of a score, which change
+// nothing the scan keeps.
+bool is_path_construction(const unsigned char *p_operator, uint32_t length) {
+  if (length != 1) return false;
+  switch (*p_operator) {
+    case 'l':
+    case 'c':
+    case 'v':
+    case 'y':
+    case 'h':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void operand_list::add(const content_token &token) {
@@ -173,8 +189,7 @@ int32_t content_rewriter::paint_path(const content_token &operator_token, bool i
   }
   const int64_t raised_width = raised_line_width(smaller_scale, rules_.minimum_width);
   if (raised_width > largest_writable_width) return 1;
-  if (copy_source_up_to(path_start_) == 0 ||
-      builder_.add_number(real_from_billionths(raised_width)) == 0 ||
+  if (copy_source_up_to(path_start_) == 0 || builder_.add_width(raised_width) == 0 ||
       builder_.add_text(" w\n") == 0 ||
       copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
       builder_.add_text("\n") == 0) {
@@ -189,7 +204,7 @@ int32_t content_rewriter::add_current_width() {
   const graphics_state &state = states_.current();
   return state.width_text_length != 0
              ? builder_.add_bytes(source_.p_data + state.width_text_start, state.width_text_length)
-             : builder_.add_number(real_from_billionths(state.line_width));
+             : builder_.add_width(state.line_width);
 }
 
 // A form whose strokes keep the width they are drawn with gets the width
@@ -210,8 +225,7 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
       needed_width > largest_writable_width) {
     return 1;
   }
-  if (copy_source_up_to(operands_.first_start()) == 0 ||
-      builder_.add_number(real_from_billionths(needed_width)) == 0 ||
+  if (copy_source_up_to(operands_.first_start()) == 0 || builder_.add_width(needed_width) == 0 ||
       builder_.add_text(" w\n") == 0 ||
       copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
       builder_.add_text("\n") == 0 || add_current_width() == 0 || builder_.add_text(" w") == 0) {
@@ -221,14 +235,35 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
   return 1;
 }
 
+void content_rewriter::read_operands(const content_token &operator_token) {
+  operands_.clear();
+  content_tokenizer operand_tokenizer(source_.p_data, operator_token.start, operands_start_);
+  content_token token;
+  while (true) {
+    operand_tokenizer.read_next_token(token);
+    if (token.kind == token_kind::end) return;
+    operands_.add(token);
+  }
+}
+
 int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   const std::string_view name = tokenizer_.text_of(operator_token);
   graphics_state &state = states_.current();
-  switch (classify_operator(name)) {
+  const operator_code code = classify_operator(name);
+  const bool is_colour_edited =
+      rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr;
+  if (code == operator_code::line_width || code == operator_code::draw_object ||
+      code == operator_code::concatenate || code == operator_code::graphics_state ||
+      (code == operator_code::colour && is_colour_edited)) {
+    read_operands(operator_token);
+  }
+  switch (code) {
     case operator_code::path_start:
       if (!is_in_path_) {
         is_in_path_ = true;
-        path_start_ = operands_.count() != 0 ? operands_.first_start() : operator_token.start;
+        // The first operand's start, or the operator's when it has none.
+        path_start_ = content_tokenizer(source_.p_data, operator_token.start, operands_start_)
+                          .start_of_next_token();
       }
       return 1;
     case operator_code::path_construction:
@@ -264,7 +299,7 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
     case operator_code::graphics_state:
       return set_line_width_from_graphics_state();
     case operator_code::colour:
-      if (rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr) {
+      if (is_colour_edited) {
         bool is_colour_operator = false;
         return handle_colour_operator(name, operator_token, &is_colour_operator);
       }
@@ -278,20 +313,17 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
 int32_t content_rewriter::run(content_edit_counts &counts) {
   content_token token;
   while (true) {
-    tokenizer_.read_next_token(token);
+    // The operands are read again only for the operators that look at them.
+    operands_start_ = tokenizer_.position();
+    tokenizer_.read_next_operator(token);
     if (token.kind == token_kind::end) break;
-    if (token.kind != token_kind::operator_word) {
-      operands_.add(token);
-      continue;
-    }
+    if (is_path_construction(source_.p_data + token.start, token.length)) continue;
     if (token.length == 2 && tokenizer_.text_of(token) == "BI") {
       // The inline image is data, up to its EI.
-      operands_.clear();
       if (tokenizer_.skip_inline_image().kind == token_kind::end) break;
       continue;
     }
     if (handle_operator(token) == 0) return 0;
-    operands_.clear();
   }
   // Unchanged data are not copied at all.
   if (counts_.number_of_raised_widths != 0 || counts_.number_of_pure_blacks != 0) {

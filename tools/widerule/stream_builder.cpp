@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "scale_arithmetic.h"
 #include "tool_buffer_guard.h"
 
 namespace {
@@ -26,7 +27,11 @@ int32_t stream_builder::add_bytes(const unsigned char *p_bytes, uint32_t length)
   return 1;
 }
 
-int32_t stream_builder::add_number(const number_information &number) {
+int32_t stream_builder::add_width(int64_t billionths) {
+  if (billionths == last_width_ && last_width_length_ != 0) {
+    return add_bytes(reinterpret_cast<const unsigned char *>(last_width_text_), last_width_length_);
+  }
+  const number_information number = real_from_billionths(billionths);
   buffer_information number_text_buffer;
   name_buffer(number_text_buffer, "number_text_buffer");
   buffer_release_guard number_text_release(number_text_buffer);
@@ -35,7 +40,13 @@ int32_t stream_builder::add_number(const number_information &number) {
       append_number_to_buffer(&number_text_buffer, &number, 0) == 0) {
     return 0;
   }
-  return add_bytes(number_text_buffer.p_data + 1, number_text_buffer.size - 1);
+  const uint32_t length = number_text_buffer.size - 1;
+  if (length <= sizeof last_width_text_) {
+    std::memcpy(last_width_text_, number_text_buffer.p_data + 1, length);
+    last_width_length_ = length;
+    last_width_ = billionths;
+  }
+  return add_bytes(number_text_buffer.p_data + 1, length);
 }
 
 int32_t stream_builder::finish() {

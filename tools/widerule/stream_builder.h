@@ -21,8 +21,10 @@ class stream_builder {
     return add_bytes(reinterpret_cast<const unsigned char *>(text.data()),
                      static_cast<uint32_t>(text.size()));
   }
-  // The number in the library's compact form (".25", "2.5", "1").
-  int32_t add_number(const number_information &number);
+  // A width in billionths as the library's compact number (".25", "2.5",
+  // "1"). The text of the last one is kept: the widths a stream gets are
+  // mostly one and the same.
+  int32_t add_width(int64_t billionths);
   // Cuts the buffer to what was added.
   int32_t finish();
 
@@ -30,6 +32,9 @@ class stream_builder {
   buffer_information &destination_;
   uint32_t expected_size_;
   uint32_t used_ = 0;
+  int64_t last_width_ = -1;
+  char last_width_text_[32] = {};
+  uint32_t last_width_length_ = 0;
 };
 
 #endif
