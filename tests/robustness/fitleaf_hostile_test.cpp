@@ -121,6 +121,13 @@ std::vector<fitleaf_hostile_case> hostile_cases() {
          return today(builder);
        },
        true},
+      {"page_tree_root_is_a_page",
+       [] {
+         pdf_builder builder = two_pages();
+         builder.set_object(1, "<< /Type /Catalog /Pages 4 0 R >>");
+         return today(builder);
+       },
+       true},
       {"length_naming_itself",
        [] {
          pdf_builder builder = two_pages();

@@ -147,6 +147,13 @@ int32_t walk_node(walk_state &state, uint32_t object_number, uint32_t level) {
       check_dictionary_type(&dictionary, "Pages", &is_node) == 0) {
     return 0;
   }
+  // The other programs read the root as a node; a page there is refused
+  // rather than written into a file they would refuse.
+  if (is_page && level == 0) {
+    print_output("ERROR - The page tree root [%u] is a page, not a page tree node, in walk_node.\n",
+                 object_number);
+    return 0;
+  }
   if (is_page) return add_page(state, object_number, dictionary);
   if (!is_node || kids.entity_type_code != entity_type_array) {
     print_output(
