@@ -55,20 +55,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-"$bench_dir/scripts/setup.sh"
-
+source "$bench_dir/scripts/build.sh"
 echo "== building the generator and the limit program"
-cmake -S "$bench_dir" -B "$root_dir/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root_dir/build-bench" >/dev/null
-generator="$root_dir/build-bench/make_score_pdf"
-limit="$root_dir/build-bench/limit_work"
+build_bench_tools
 
 if [ -z "$programs" ]; then
   echo "== building the programs (Release, without tests)"
   programs="$root_dir/build-bench-programs"
-  cmake -S "$root_dir" -B "$programs" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUIRE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$programs" -j "$(nproc)" >/dev/null || echo "   (some programs did not build)"
+  build_bench_programs "$programs" || echo "   (some programs did not build)"
 fi
 
 mkdir -p "$work"

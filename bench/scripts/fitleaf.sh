@@ -30,15 +30,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash "$bench_dir/scripts/setup.sh"
-cmake -S "$bench_dir" -B "$root_dir/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root_dir/build-bench" >/dev/null
-generator="$root_dir/build-bench/make_score_pdf"
+source "$bench_dir/scripts/build.sh"
+build_bench_tools
 if [ -z "$programs" ]; then
   programs="$root_dir/build-bench-programs"
-  cmake -S "$root_dir" -B "$programs" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUIRE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$programs" -j "$(nproc)" --target fitleaf >/dev/null
+  build_bench_programs "$programs" fitleaf
 fi
 fitleaf="$programs/tools/fitleaf"
 [ -x "$fitleaf" ] || fitleaf="$programs/tools/fitleaf/fitleaf"
