@@ -102,43 +102,13 @@ inline std::string fast_deflate(const std::string &data) {
   return deflated;
 }
 
-// score.pdf: catalog, page tree, document information, the pages, and their
-// content streams after the pages.
-inline std::string sample_score_pdf() {
-  quire_test::pdf_builder builder;
-  const uint32_t catalog = builder.reserve_object();
-  const uint32_t pages = builder.reserve_object();
-  const uint32_t info = builder.reserve_object();
-  std::vector<uint32_t> page_objects;
-  for (int page = 1; page <= number_of_pages; ++page)
-    page_objects.push_back(builder.reserve_object());
-  std::string kids;
-  for (int page = 1; page <= number_of_pages; ++page) {
-    const uint32_t stream = builder.add_stream(fast_deflate(sample_page_content(page, false)));
-    builder.set_object(page_objects[page - 1],
-                       "<< /Type /Page /Parent " + std::to_string(pages) +
-                           " 0 R /Resources << /ProcSet [/PDF] >> /MediaBox [0 0 612 792]"
-                           " /Contents " +
-                           std::to_string(stream) + " 0 R >>");
-    kids += (kids.empty() ? "" : " ") + std::to_string(page_objects[page - 1]) + " 0 R";
-  }
-  builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
-  builder.set_object(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                                std::to_string(number_of_pages) + " >>");
-  builder.set_object(info,
-                     "<< /Title (Sample score) /Creator (quire examples) /Producer (quire) >>");
-  builder.set_root(catalog);
-  builder.set_info(info);
-  return builder.build();
-}
-
-// score_today.pdf: the same score as today's writers store it: the catalog,
-// page tree, document information and pages in an object stream, a
-// cross-reference stream, every Length a separate object, and the content of
-// the first page in two streams named by a Contents array (joined by a line
-// end, they are that page's content). fitleaf turns it into the form of
-// score.pdf.
-inline std::string sample_score_today_pdf() {
+// The objects of the sample score: catalog, page tree, document
+// information, the pages, and their content streams after the pages. With
+// `is_first_page_split`, the content of the first page is two streams named
+// by a Contents array (joined by a line end, they are that page's content).
+// The numbers of the objects that are not streams go to `p_plain_objects`.
+inline quire_test::pdf_builder sample_score_builder(bool is_first_page_split,
+                                                    std::vector<uint32_t> *p_plain_objects) {
   quire_test::pdf_builder builder;
   const uint32_t catalog = builder.reserve_object();
   const uint32_t pages = builder.reserve_object();
@@ -150,7 +120,7 @@ inline std::string sample_score_today_pdf() {
   for (int page = 1; page <= number_of_pages; ++page) {
     const std::string content = sample_page_content(page, false);
     std::string contents;
-    if (page == 1) {
+    if (page == 1 && is_first_page_split) {
       const size_t middle = content.find('\n', content.size() / 2);
       const uint32_t first = builder.add_stream(fast_deflate(content.substr(0, middle)));
       const uint32_t second = builder.add_stream(fast_deflate(content.substr(middle + 1)));
@@ -172,9 +142,26 @@ inline std::string sample_score_today_pdf() {
                      "<< /Title (Sample score) /Creator (quire examples) /Producer (quire) >>");
   builder.set_root(catalog);
   builder.set_info(info);
+  if (p_plain_objects != nullptr) {
+    *p_plain_objects = {catalog, pages, info};
+    p_plain_objects->insert(p_plain_objects->end(), page_objects.begin(), page_objects.end());
+  }
+  return builder;
+}
+
+// score.pdf: the sample score in the profile the programs read.
+inline std::string sample_score_pdf() {
+  return sample_score_builder(false, nullptr).build();
+}
+
+// score_today.pdf: the same score as today's writers store it: the catalog,
+// page tree, document information and pages in an object stream, a
+// cross-reference stream, every Length a separate object, and the content of
+// the first page in two streams named by a Contents array. fitleaf turns it
+// into the form of score.pdf.
+inline std::string sample_score_today_pdf() {
   quire_test::today_form form;
-  form.packed_objects = {catalog, pages, info};
-  form.packed_objects.insert(form.packed_objects.end(), page_objects.begin(), page_objects.end());
+  const quire_test::pdf_builder builder = sample_score_builder(true, &form.packed_objects);
   form.indirect_lengths = true;
   return builder.build_today(form);
 }
