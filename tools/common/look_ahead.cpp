@@ -158,7 +158,6 @@ struct look_ahead_state {
   uint64_t reserved_in_all = 0;
   look_ahead_entry entries[largest_worker_count * results_per_worker];
   uint32_t entry_count = 0;  // the entries in use
-  uint32_t worker_count = 0;
   worker_thread_set workers;
   std::new_handler previous_new_handler = nullptr;
 };
@@ -446,11 +445,6 @@ void give_back_look_ahead_room() {
   stop_look_ahead();
 }
 
-void start_workers(uint32_t worker_count) {
-  look_ahead.worker_count = start_worker_threads(look_ahead.workers, worker_count,
-                                                 worker_stack_size, run_worker, nullptr);
-}
-
 }  // namespace
 
 uint32_t count_usable_processors(void) {
@@ -514,7 +508,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   look_ahead.reserved_in_all = 0;
   look_ahead.previous_new_handler = std::set_new_handler(give_back_look_ahead_room);
   look_ahead.is_running = true;
-  start_workers(worker_count);
+  start_worker_threads(look_ahead.workers, worker_count, worker_stack_size, run_worker, nullptr);
 }
 
 void enter_look_ahead_page(uint32_t record_index) {
@@ -546,7 +540,6 @@ void stop_look_ahead(void) {
   malloc_trim(0);  // what the heap can return to the system of what they held
 #endif
   look_ahead.entry_count = 0;
-  look_ahead.worker_count = 0;
   look_ahead.is_running = false;
 }
 
