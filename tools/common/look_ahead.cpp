@@ -249,11 +249,9 @@ look_ahead_entry *take_next_page(std::unique_lock<std::mutex> &lock) {
       if (reserve_for_entry(*p_free_entry, cost)) {
         look_ahead.has_any_page_been_taken = true;
         look_ahead.last_taken_record_index = record_index;
+        // An empty entry holds nothing and has no verdict (release_entry).
         p_free_entry->state = entry_state::working;
         p_free_entry->record_index = record_index;
-        p_free_entry->verdict = page_verdict::none;
-        p_free_entry->report_length = 0;
-        p_free_entry->is_report_whole = true;
         return p_free_entry;
       }
     }
