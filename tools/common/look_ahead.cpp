@@ -278,6 +278,16 @@ void finish_page(look_ahead_entry &entry) {
   look_ahead.changed.notify_all();
 }
 
+// On a worker, about to deflate new data of `size` bytes (at most the limit):
+// the entry's part of the budget becomes what deflating holds, which is no
+// more than was held from the start. False when the workers are stopping.
+bool reserve_for_deflating(look_ahead_entry &entry, uint32_t size) {
+  std::lock_guard<std::mutex> lock(look_ahead.mutex);
+  if (look_ahead.is_stopping) return false;
+  reserve_for_entry(entry, deflating_reserve(page_of(entry), size));
+  return true;
+}
+
 // The worker's own handle on the input: the very file the pass has open,
 // opened as a regular file.
 bool open_worker_input(file_information *p_file_information) {
@@ -355,13 +365,8 @@ void *run_worker(void *) {
 // deflated and kept, when the budget has room for the deflating.
 void keep_deflated_data(buffer_information *p_uncompressed_data) {
   look_ahead_entry &entry = *p_current_entry;
-  {
-    std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead.is_stopping) return;
-    if (p_uncompressed_data->size > flate_limit) return;  // would not deflate within the limit
-    // No more than was held from the start, as the data are at most the limit.
-    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_uncompressed_data->size));
-  }
+  if (p_uncompressed_data->size > flate_limit) return;  // would not deflate within the limit
+  if (!reserve_for_deflating(entry, p_uncompressed_data->size)) return;
   entry.key_data = *p_uncompressed_data;
   entry.key_data.variable_name = "look_ahead_entry .key_data";
   p_uncompressed_data->is_initialized = 0;
@@ -603,12 +608,7 @@ int32_t keep_edited_page_ahead(const buffer_information *p_stream_data,
   const uint32_t inflated_size = p_inflated_data->is_initialized ? p_inflated_data->size : 0;
   if (p_inflated_data->is_initialized) free_buffer(p_inflated_data);
   if (p_new_data->size > flate_limit) return 1;  // would not deflate within the limit
-  {
-    std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead.is_stopping) return 1;
-    // No more than was held from the start, as the data are at most the limit.
-    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_new_data->size));
-  }
+  if (!reserve_for_deflating(entry, p_new_data->size)) return 1;
   if (!entry.is_report_whole || copy_buffer_to_buffer(&entry.key_data, p_stream_data) == 0 ||
       compress_data(p_new_data, 0, &entry.compressed_data) == 0) {
     return 1;
