@@ -96,6 +96,9 @@ class pdf_builder {
 std::string append_update(std::string_view base, const std::map<uint32_t, std::string> &bodies,
                           uint32_t size, uint32_t root, bool as_xref_stream = false);
 
+// One 20-byte line of a classic cross-reference table: "%010u %05u %c \n".
+std::string xref_table_line(uint32_t offset, uint32_t generation, char type);
+
 // The stream object body that pdf_builder::add_stream writes.
 std::string stream_object_body(std::string_view encoded_data,
                                std::string_view extra_entries = " /Filter /FlateDecode");
