@@ -120,15 +120,11 @@ void pdf_builder::set_trailer_override(std::optional<std::string> trailer_text) 
   trailer_override_ = std::move(trailer_text);
 }
 
-namespace {
-
-std::string xref_entry(uint32_t offset, uint32_t generation, char type) {
+std::string xref_table_line(uint32_t offset, uint32_t generation, char type) {
   char line[32];
   std::snprintf(line, sizeof line, "%010u %05u %c \n", offset, generation, type);
   return line;
 }
-
-}  // namespace
 
 void pdf_builder::set_object_header(uint32_t number, std::string header) {
   headers_[number] = std::move(header);
@@ -164,14 +160,14 @@ std::string pdf_builder::build() const {
   auto next_free = [&](size_t index) {
     return index < free_numbers.size() ? free_numbers[index] : 0u;
   };
-  out += xref_entry(next_free(0), 65535, 'f');
+  out += xref_table_line(next_free(0), 65535, 'f');
   size_t free_index = 0;
   for (uint32_t number = 1; number < size; ++number) {
     if (bodies_.count(number)) {
-      out += xref_entry(offsets_.at(number), 0, 'n');
+      out += xref_table_line(offsets_.at(number), 0, 'n');
     } else {
       ++free_index;
-      out += xref_entry(next_free(free_index), 1, 'f');
+      out += xref_table_line(next_free(free_index), 1, 'f');
     }
   }
 

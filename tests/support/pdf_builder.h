@@ -22,11 +22,6 @@ void write_binary_file(const std::string &path, std::string_view bytes);
 // Throws std::runtime_error when the file cannot be read.
 std::string read_binary_file(const std::string &path);
 
-// Builds a PDF 1.3 file: header "%PDF-1.3", a marker comment line of four bytes
-// >= 128, the numbered objects "N 0 obj\n...\nendobj\n", one classic xref table
-// from object 0 (free entry 0, generation 65535; numbers never given a body are
-// free entries too), and a trailer with Size, Root, Info, ID, then startxref and
-// %%EOF. Entry lines are "%010u %05u n \n", 20 bytes each.
 // The forms in which today's writers store the same objects (build_today).
 struct today_form {
   std::string version = "1.5";
@@ -40,6 +35,11 @@ struct today_form {
   bool hybrid = false;            // a classic table whose trailer names the stream by XRefStm
 };
 
+// Builds a PDF 1.3 file: header "%PDF-1.3", a marker comment line of four bytes
+// >= 128, the numbered objects "N 0 obj\n...\nendobj\n", one classic xref table
+// from object 0 (free entry 0, generation 65535; numbers never given a body are
+// free entries too), and a trailer with Size, Root, Info, ID, then startxref and
+// %%EOF. Entry lines are "%010u %05u n \n", 20 bytes each.
 class pdf_builder {
  public:
   uint32_t reserve_object();
@@ -95,6 +95,9 @@ class pdf_builder {
 // the given Size and Root.
 std::string append_update(std::string_view base, const std::map<uint32_t, std::string> &bodies,
                           uint32_t size, uint32_t root, bool as_xref_stream = false);
+
+// One 20-byte line of a classic cross-reference table: "%010u %05u %c \n".
+std::string xref_table_line(uint32_t offset, uint32_t generation, char type);
 
 // The stream object body that pdf_builder::add_stream writes.
 std::string stream_object_body(std::string_view encoded_data,

@@ -1,7 +1,6 @@
 // pdf_builder's today forms and incremental updates: object streams,
 // cross-reference streams (optionally with the PNG Up predictor), indirect
 // stream lengths, hybrid files.
-#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -67,12 +66,6 @@ std::string object_stream_body(const std::map<uint32_t, std::string> &bodies,
   return "<</Type /ObjStm /N " + std::to_string(numbers.size()) + " /First " +
          std::to_string(header.size()) + extra + " /Filter /FlateDecode /Length " +
          std::to_string(data.size()) + ">>\nstream\r\n" + data + "\nendstream";
-}
-
-std::string table_line(uint32_t offset, uint32_t generation, char type) {
-  char line[32];
-  std::snprintf(line, sizeof line, "%010u %05u %c \n", offset, generation, type);
-  return line;
 }
 
 }  // namespace
@@ -147,7 +140,8 @@ std::string pdf_builder::build_today(const today_form &form) const {
     while (end < size && rows[end].type == 1) ++end;
     out += std::to_string(number) + " " + std::to_string(end - number) + "\n";
     for (; number < end; ++number) {
-      out += number == 0 ? table_line(0, 65535, 'f') : table_line(rows[number].field_2, 0, 'n');
+      out += number == 0 ? xref_table_line(0, 65535, 'f')
+                         : xref_table_line(rows[number].field_2, 0, 'n');
     }
   }
   out += "trailer\n<< /Size " + std::to_string(size) + trailer_entries;
@@ -191,7 +185,7 @@ std::string append_update(std::string_view base, const std::map<uint32_t, std::s
   const uint32_t table_offset = static_cast<uint32_t>(out.size());
   out += "xref\n";
   for (const auto &[number, offset] : offsets) {
-    out += std::to_string(number) + " 1\n" + table_line(offset, 0, 'n');
+    out += std::to_string(number) + " 1\n" + xref_table_line(offset, 0, 'n');
   }
   out += "trailer\n<< /Size " + std::to_string(size) + trailer_entries + " >>\nstartxref\n" +
          std::to_string(table_offset) + "\n%%EOF\n";

@@ -158,7 +158,6 @@ struct look_ahead_state {
   uint64_t reserved_in_all = 0;
   look_ahead_entry entries[largest_worker_count * results_per_worker];
   uint32_t entry_count = 0;  // the entries in use
-  uint32_t worker_count = 0;
   worker_thread_set workers;
   std::new_handler previous_new_handler = nullptr;
 };
@@ -250,11 +249,9 @@ look_ahead_entry *take_next_page(std::unique_lock<std::mutex> &lock) {
       if (reserve_for_entry(*p_free_entry, cost)) {
         look_ahead.has_any_page_been_taken = true;
         look_ahead.last_taken_record_index = record_index;
+        // An empty entry holds nothing and has no verdict (release_entry).
         p_free_entry->state = entry_state::working;
         p_free_entry->record_index = record_index;
-        p_free_entry->verdict = page_verdict::none;
-        p_free_entry->report_length = 0;
-        p_free_entry->is_report_whole = true;
         return p_free_entry;
       }
     }
@@ -279,6 +276,16 @@ void finish_page(look_ahead_entry &entry) {
     entry.state = entry_state::ready;
   }
   look_ahead.changed.notify_all();
+}
+
+// On a worker, about to deflate new data of `size` bytes (at most the limit):
+// the entry's part of the budget becomes what deflating holds, which is no
+// more than was held from the start. False when the workers are stopping.
+bool reserve_for_deflating(look_ahead_entry &entry, uint32_t size) {
+  std::lock_guard<std::mutex> lock(look_ahead.mutex);
+  if (look_ahead.is_stopping) return false;
+  reserve_for_entry(entry, deflating_reserve(page_of(entry), size));
+  return true;
 }
 
 // The worker's own handle on the input: the very file the pass has open,
@@ -358,13 +365,8 @@ void *run_worker(void *) {
 // deflated and kept, when the budget has room for the deflating.
 void keep_deflated_data(buffer_information *p_uncompressed_data) {
   look_ahead_entry &entry = *p_current_entry;
-  {
-    std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead.is_stopping) return;
-    if (p_uncompressed_data->size > flate_limit) return;  // would not deflate within the limit
-    // No more than was held from the start, as the data are at most the limit.
-    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_uncompressed_data->size));
-  }
+  if (p_uncompressed_data->size > flate_limit) return;  // would not deflate within the limit
+  if (!reserve_for_deflating(entry, p_uncompressed_data->size)) return;
   entry.key_data = *p_uncompressed_data;
   entry.key_data.variable_name = "look_ahead_entry .key_data";
   p_uncompressed_data->is_initialized = 0;
@@ -446,11 +448,6 @@ void give_back_look_ahead_room() {
   stop_look_ahead();
 }
 
-void start_workers(uint32_t worker_count) {
-  look_ahead.worker_count = start_worker_threads(look_ahead.workers, worker_count,
-                                                 worker_stack_size, run_worker, nullptr);
-}
-
 }  // namespace
 
 uint32_t count_usable_processors(void) {
@@ -514,7 +511,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
   look_ahead.reserved_in_all = 0;
   look_ahead.previous_new_handler = std::set_new_handler(give_back_look_ahead_room);
   look_ahead.is_running = true;
-  start_workers(worker_count);
+  start_worker_threads(look_ahead.workers, worker_count, worker_stack_size, run_worker, nullptr);
 }
 
 void enter_look_ahead_page(uint32_t record_index) {
@@ -546,7 +543,6 @@ void stop_look_ahead(void) {
   malloc_trim(0);  // what the heap can return to the system of what they held
 #endif
   look_ahead.entry_count = 0;
-  look_ahead.worker_count = 0;
   look_ahead.is_running = false;
 }
 
@@ -612,12 +608,7 @@ int32_t keep_edited_page_ahead(const buffer_information *p_stream_data,
   const uint32_t inflated_size = p_inflated_data->is_initialized ? p_inflated_data->size : 0;
   if (p_inflated_data->is_initialized) free_buffer(p_inflated_data);
   if (p_new_data->size > flate_limit) return 1;  // would not deflate within the limit
-  {
-    std::lock_guard<std::mutex> lock(look_ahead.mutex);
-    if (look_ahead.is_stopping) return 1;
-    // No more than was held from the start, as the data are at most the limit.
-    reserve_for_entry(entry, deflating_reserve(page_of(entry), p_new_data->size));
-  }
+  if (!reserve_for_deflating(entry, p_new_data->size)) return 1;
   if (!entry.is_report_whole || copy_buffer_to_buffer(&entry.key_data, p_stream_data) == 0 ||
       compress_data(p_new_data, 0, &entry.compressed_data) == 0) {
     return 1;
