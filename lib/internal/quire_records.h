@@ -78,7 +78,7 @@ inline const entity_information *elements_of(const entity_array_information &arr
 // instead (for out-records that a routine fills only on success).
 
 // Whether a release routine has anything to release (free_stream_information
-// tests both of its buffers itself).
+// tests both of its buffers itself; an array owns its elements' buffer).
 inline bool owns_anything(const buffer_information &buffer) {
   return buffer.is_initialized == 1;
 }
@@ -87,6 +87,9 @@ inline bool owns_anything(const entity_information &entity) {
 }
 inline bool owns_anything(const stream_information &) {
   return true;
+}
+inline bool owns_anything(const entity_array_information &array) {
+  return array.entity_information_buffer.is_initialized == 1;
 }
 
 template <typename Record, int32_t (*release)(Record *)>
@@ -108,6 +111,7 @@ class release_guard {
 using buffer_guard = release_guard<buffer_information, free_buffer>;
 using entity_guard = release_guard<entity_information, free_entity_information>;
 using stream_guard = release_guard<stream_information, free_stream_information>;
+using entity_array_guard = release_guard<entity_array_information, free_entity_array_information>;
 
 }  // namespace quire
 

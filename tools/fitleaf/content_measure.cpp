@@ -66,10 +66,9 @@ void kept_content_measure::start() {
 #endif
 }
 
-void kept_content_measure::stop_workers() {
+void kept_content_measure::join_workers() {
 #ifndef QUIRE_FITLEAF_SERIAL_MEASURE
   if (!is_running_) return;
-  is_stopping_ = true;
   join_worker_threads(workers_);
   std::set_new_handler(previous_new_handler_);
   p_running_measure = nullptr;
@@ -77,16 +76,17 @@ void kept_content_measure::stop_workers() {
 #endif
 }
 
-int32_t kept_content_measure::finish() {
+void kept_content_measure::stop_workers() {
 #ifndef QUIRE_FITLEAF_SERIAL_MEASURE
-  // The workers go on until every page is taken; then they are joined.
-  if (is_running_) {
-    join_worker_threads(workers_);
-    std::set_new_handler(previous_new_handler_);
-    p_running_measure = nullptr;
-    is_running_ = false;
-  }
+  if (!is_running_) return;
+  is_stopping_ = true;
+  join_workers();
 #endif
+}
+
+int32_t kept_content_measure::finish() {
+  // The workers go on until every page is taken; then they are joined.
+  join_workers();
   // What no worker measured, on this thread alone, with blocks on the heap
   // (the main thread's stack may not grow where memory is short).
   buffer_information block_buffer;

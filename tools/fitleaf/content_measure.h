@@ -48,6 +48,9 @@ class kept_content_measure {
 
   // Takes pages until none is left or the workers are stopped.
   void measure_pages();
+  // Waits for the workers and puts the new-handler back; stop_workers asks
+  // them to stop first.
+  void join_workers();
   void stop_workers();
   static void *run_worker(void *p_measure);
   static void give_back_room();

@@ -315,7 +315,7 @@ bool has_large_generation(const source_document &document) {
   return false;
 }
 
-bool is_nothing_to_change(const source_document &document, const conversion_plan &plan) {
+bool is_nothing_to_change(const source_document &document) {
   const conversion_counts &counts = document.counts;
   if (document.is_repaired || document.is_linearized || counts.classic_sections != 1) return false;
   const uint32_t changes[] = {counts.xref_streams,      counts.objects_from_object_streams,
@@ -328,7 +328,6 @@ bool is_nothing_to_change(const source_document &document, const conversion_plan
   for (uint32_t change : changes) {
     if (change != 0) return false;
   }
-  (void)plan;
   return true;
 }
 
@@ -350,7 +349,7 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
       survey_trailer(document) == 0) {
     return 0;
   }
-  plan.is_input_fitting = is_nothing_to_change(document, plan) ? 1 : 0;
+  plan.is_input_fitting = is_nothing_to_change(document) ? 1 : 0;
   return 1;
 }
 

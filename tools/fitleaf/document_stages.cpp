@@ -10,27 +10,23 @@
 
 namespace {
 
-class source_document_release {
+// Frees one of fitleaf's records on every path out of a scope.
+template <typename Record, void (*release)(Record &)>
+class record_release {
  public:
-  explicit source_document_release(fitleaf::source_document &document) : document_(document) {}
-  ~source_document_release() { fitleaf::free_source_document(document_); }
-  source_document_release(const source_document_release &) = delete;
-  source_document_release &operator=(const source_document_release &) = delete;
+  explicit record_release(Record &record) : record_(record) {}
+  ~record_release() { release(record_); }
+  record_release(const record_release &) = delete;
+  record_release &operator=(const record_release &) = delete;
 
  private:
-  fitleaf::source_document &document_;
+  Record &record_;
 };
 
-class conversion_plan_release {
- public:
-  explicit conversion_plan_release(fitleaf::conversion_plan &plan) : plan_(plan) {}
-  ~conversion_plan_release() { fitleaf::free_conversion_plan(plan_); }
-  conversion_plan_release(const conversion_plan_release &) = delete;
-  conversion_plan_release &operator=(const conversion_plan_release &) = delete;
-
- private:
-  fitleaf::conversion_plan &plan_;
-};
+using source_document_release =
+    record_release<fitleaf::source_document, fitleaf::free_source_document>;
+using conversion_plan_release =
+    record_release<fitleaf::conversion_plan, fitleaf::free_conversion_plan>;
 
 }  // namespace
 

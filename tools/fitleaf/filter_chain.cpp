@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entity_array_guard.h"
 #include "filters.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
@@ -87,7 +86,7 @@ int32_t read_filter_list(source_document &document, const buffer_information &di
   if (get_resolved_entry(document, dictionary, "Filter", filter) == 0) return 0;
   if (filter.entity_type_code == entity_type_array) {
     entity_array_information names{0, {0, "filter_names", 0, nullptr}};
-    entity_array_release names_guard(names);
+    quire::entity_array_guard names_guard(names);
     if (get_objects_from_array(&filter.type_specific_entity_info.array_information.array_buffer,
                                &names) == 0) {
       return 0;
@@ -110,7 +109,7 @@ int32_t read_filter_list(source_document &document, const buffer_information &di
     return set_parameters(document, list, 0, parameters);
   }
   entity_array_information elements{0, {0, "decode_parms_elements", 0, nullptr}};
-  entity_array_release elements_guard(elements);
+  quire::entity_array_guard elements_guard(elements);
   if (get_objects_from_array(&parameters.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return 0;

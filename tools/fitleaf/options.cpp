@@ -4,11 +4,6 @@
 
 namespace {
 
-int32_t set_no_options(command_line_option *p_command_line_option) {
-  p_command_line_option->selected_page_number = 0;
-  return 1;
-}
-
 // Every page is converted, so no option letter is known.
 int32_t handle_no_option_letter(char, const char *parameter, const char *, command_line_option *) {
   return print_unrecognized_parameter(parameter);
@@ -18,12 +13,12 @@ int32_t handle_no_option_letter(char, const char *parameter, const char *, comma
 
 const command_line_rules program_command_line_rules = {
     .number_of_file_names = 2,
-    .set_default_options = set_no_options,
+    .set_default_options = set_default_page_option,
     .handle_option_letter = handle_no_option_letter,
 };
 
 int32_t init_command_line_option(command_line_option *p_command_line_option) {
-  return set_no_options(p_command_line_option);
+  return set_default_page_option(p_command_line_option);
 }
 
 // The options record owns no buffer.

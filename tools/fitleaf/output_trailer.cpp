@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "content_building.h"
-#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
@@ -89,13 +88,12 @@ int32_t fill_identifiers(source_document &document, trailer_dictionary_informati
   if (get_resolved_entry(document, document.trailer_buffer, "ID", id) == 0) return 0;
   if (id.entity_type_code != entity_type_array) return 1;
   entity_array_information elements{0, {0, "id_elements", 0, nullptr}};
-  entity_array_release elements_guard(elements);
+  quire::entity_array_guard elements_guard(elements);
   if (get_objects_from_array(&id.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return 0;
   }
-  const auto *p_elements =
-      reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+  const entity_information *p_elements = quire::elements_of(elements);
   if (elements.entity_count != 2 || !is_string(p_elements[0]) || !is_string(p_elements[1]))
     return 1;
   file_id_strings_information &strings = trailer.file_id_strings_information;

@@ -4,7 +4,6 @@
 #include "page_tree_walk.h"
 
 #include "conversion_plan.h"
-#include "entity_array_guard.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
@@ -58,13 +57,12 @@ int32_t add_part(walk_state &state, const entity_information &element, uint32_t 
 
 int32_t add_array_parts(walk_state &state, const entity_information &array, uint32_t page_number) {
   entity_array_information elements{0, {0, "contents_elements", 0, nullptr}};
-  entity_array_release elements_guard(elements);
+  quire::entity_array_guard elements_guard(elements);
   if (get_objects_from_array(&array.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return 0;
   }
-  const auto *p_elements =
-      reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+  const entity_information *p_elements = quire::elements_of(elements);
   for (uint32_t index = 0; index < elements.entity_count; ++index) {
     if (add_part(state, p_elements[index], page_number) == 0) return 0;
   }
@@ -163,13 +161,12 @@ int32_t walk_node(walk_state &state, uint32_t object_number, uint32_t level) {
     return 0;
   }
   entity_array_information elements{0, {0, "kids_elements", 0, nullptr}};
-  entity_array_release elements_guard(elements);
+  quire::entity_array_guard elements_guard(elements);
   if (get_objects_from_array(&kids.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return 0;
   }
-  const auto *p_elements =
-      reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+  const entity_information *p_elements = quire::elements_of(elements);
   for (uint32_t index = 0; index < elements.entity_count; ++index) {
     if (p_elements[index].entity_type_code != entity_type_indirect_object_reference) {
       print_output(

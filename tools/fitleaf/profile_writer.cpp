@@ -222,8 +222,7 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
     return 0;
   }
   section.number_of_subsections = 1;
-  auto *p_subsection =
-      reinterpret_cast<xref_subsection_information *>(section.subsection_information_buffer.p_data);
+  xref_subsection_information *p_subsection = quire::subsections_of(section);
   p_subsection->first_object_number = 0;
   p_subsection->number_of_entries = plan.number_of_objects;
   name_buffer(p_subsection->entry_information_buffer,
@@ -233,8 +232,7 @@ int32_t write_profile_file(source_document &document, conversion_plan &plan,
           plan.number_of_objects * static_cast<uint32_t>(sizeof(xref_entry_information))) == 0) {
     return 0;
   }
-  auto *p_entries =
-      reinterpret_cast<xref_entry_information *>(p_subsection->entry_information_buffer.p_data);
+  xref_entry_information *p_entries = quire::entries_of(*p_subsection);
   if (write_header_lines(document, output) == 0 ||
       write_objects(document, plan, output, p_entries) == 0) {
     return 0;

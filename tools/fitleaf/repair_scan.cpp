@@ -158,17 +158,10 @@ int32_t find_last_trailer(source_document &document, byte_sink &chosen) {
     if (window.load(document, offset, first_window_length) == 0) return -1;
     const unsigned char *p_dictionary = nullptr;
     const unsigned char *p_dictionary_end = nullptr;
-    while (true) {
-      p_dictionary = skip_space(window.begin() + 7, window.end());
-      p_dictionary_end = skip_balanced_dictionary(p_dictionary, window.end());
-      const bool is_begun =
-          window.end() - p_dictionary < 2 || (p_dictionary[0] == '<' && p_dictionary[1] == '<');
-      if (p_dictionary_end != nullptr || !is_begun || window.reaches_end_of_file()) break;
-      if (window.grow(document) == 0) return -1;
-    }
-    if (p_dictionary_end == nullptr || has_oversized_number(p_dictionary, p_dictionary_end)) {
-      continue;
-    }
+    const int32_t is_dictionary =
+        find_dictionary_in_window(document, window, 7, 0, &p_dictionary, &p_dictionary_end);
+    if (is_dictionary < 0) return -1;
+    if (is_dictionary == 0 || has_oversized_number(p_dictionary, p_dictionary_end)) continue;
     const buffer_information trailer = view_of(p_dictionary, p_dictionary_end, "scanned_trailer");
     const read_result result = names_catalog(trailer);
     if (result == read_failed) return -1;

@@ -137,16 +137,12 @@ int32_t read_header_in_window(const source_document &document, source_window &wi
   }
 }
 
-int32_t find_dictionary_after_header(const source_document &document, source_window &window,
-                                     uint32_t room_after, const unsigned char **p_dictionary,
-                                     const unsigned char **p_dictionary_end) {
+int32_t find_dictionary_in_window(const source_document &document, source_window &window,
+                                  uint32_t start, uint32_t room_after,
+                                  const unsigned char **p_dictionary,
+                                  const unsigned char **p_dictionary_end) {
   while (true) {
-    uint32_t number = 0;
-    uint32_t generation = 0;
-    const unsigned char *p_after = nullptr;
-    const int32_t header = read_header_in_window(document, window, &number, &generation, &p_after);
-    if (header != 1) return header;
-    const unsigned char *p = skip_space(p_after, window.end());
+    const unsigned char *p = skip_space(window.begin() + start, window.end());
     const unsigned char *p_end = skip_balanced_dictionary(p, window.end());
     // Without an end, a dictionary that has begun may end past the window.
     const bool is_begun = window.end() - p < 2 || (p[0] == '<' && p[1] == '<');
@@ -158,6 +154,20 @@ int32_t find_dictionary_after_header(const source_document &document, source_win
     }
     if (window.grow(document) == 0) return -1;
   }
+}
+
+int32_t find_dictionary_after_header(const source_document &document, source_window &window,
+                                     uint32_t room_after, const unsigned char **p_dictionary,
+                                     const unsigned char **p_dictionary_end) {
+  uint32_t number = 0;
+  uint32_t generation = 0;
+  const unsigned char *p_after = nullptr;
+  const int32_t header = read_header_in_window(document, window, &number, &generation, &p_after);
+  if (header != 1) return header;
+  // The header is held whole, so growing the window does not move it.
+  return find_dictionary_in_window(document, window,
+                                   static_cast<uint32_t>(p_after - window.begin()), room_after,
+                                   p_dictionary, p_dictionary_end);
 }
 
 }  // namespace fitleaf

@@ -74,10 +74,16 @@ int32_t read_header_in_window(const source_document &document, source_window &wi
                               uint32_t *p_object_number, uint32_t *p_generation,
                               const unsigned char **p_after);
 
-// A balanced dictionary after the header at the window's offset, the window
-// grown until it holds the dictionary and `room_after` bytes after it (or the
-// file ends): 1 with its extent, 0 (silently) when there is none, -1 after a
-// message.
+// A balanced dictionary after white space from the window's byte `start` on,
+// the window grown until it holds the dictionary and `room_after` bytes after
+// it (or the file ends): 1 with its extent, 0 (silently) when there is none,
+// -1 after a message.
+int32_t find_dictionary_in_window(const source_document &document, source_window &window,
+                                  uint32_t start, uint32_t room_after,
+                                  const unsigned char **p_dictionary,
+                                  const unsigned char **p_dictionary_end);
+// The same after the header at the window's offset (0 also when no header
+// stands there).
 int32_t find_dictionary_after_header(const source_document &document, source_window &window,
                                      uint32_t room_after, const unsigned char **p_dictionary,
                                      const unsigned char **p_dictionary_end);

@@ -3,7 +3,6 @@
 // absent). A row's first field is its type (1 when W gives it no bytes): 0
 // free, 1 in the file at an offset, 2 in an object stream at an index.
 #include "byte_sink.h"
-#include "entity_array_guard.h"
 #include "filters.h"
 #include "fitleaf_document.h"
 #include "silent_scan.h"
@@ -27,14 +26,13 @@ read_result read_integer_array(const buffer_information &dictionary, const char 
   *p_is_present = value.entity_type_code == entity_type_array;
   if (!*p_is_present) return read_done;
   entity_array_information elements{0, {0, "xref_stream_array_elements", 0, nullptr}};
-  entity_array_release elements_guard(elements);
+  quire::entity_array_guard elements_guard(elements);
   if (get_objects_from_array(&value.type_specific_entity_info.array_information.array_buffer,
                              &elements) == 0) {
     return read_failed;
   }
   if (elements.entity_count > capacity) return read_damaged;
-  const auto *p_elements =
-      reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+  const entity_information *p_elements = quire::elements_of(elements);
   for (uint32_t index = 0; index < elements.entity_count; ++index) {
     const number_information &number =
         p_elements[index].type_specific_entity_info.number_information;
