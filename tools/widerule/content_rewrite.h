@@ -61,23 +61,26 @@ int32_t rewrite_content_stream(const buffer_information *p_source, const line_wi
                                content_edit_counts &counts, int32_t *p_is_data_unchanged,
                                buffer_information *p_destination);
 
-// The operands met since the last operator: the last few kept, all counted.
+// The operands met since the last operator: the first few kept, all counted.
+// Every operator the scan reads operands for takes fewer than `capacity`, so
+// one with more is passed over whatever they are.
 class operand_list {
  public:
   static constexpr uint32_t capacity = 8;
   void clear() { count_ = 0; }
-  void add(const content_token &token);
+  void add(const content_token &token) {
+    if (count_ < capacity) tokens_[count_] = token;
+    ++count_;
+  }
   uint32_t count() const { return count_; }
   // The start of the first operand (valid when count() is not 0).
-  uint32_t first_start() const { return first_start_; }
-  // Operand `index` of the last `kept()` ones.
-  uint32_t kept() const { return count_ < capacity ? count_ : capacity; }
-  const content_token &operator[](uint32_t index) const;
+  uint32_t first_start() const { return tokens_[0].start; }
+  // Operand `index`, below count() and capacity.
+  const content_token &operator[](uint32_t index) const { return tokens_[index]; }
 
  private:
   content_token tokens_[capacity];
   uint32_t count_ = 0;
-  uint32_t first_start_ = 0;
 };
 
 class content_rewriter {
@@ -108,9 +111,8 @@ class content_rewriter {
   // The width as the stream set it: its own bytes, or the compact form.
   int32_t add_current_width();
   void concatenate_matrix();
-  // Colours (pure_black.cpp); *p_is_colour_operator tells whether it was one.
-  int32_t handle_colour_operator(std::string_view name, const content_token &operator_token,
-                                 bool *p_is_colour_operator);
+  // Colours (pure_black.cpp).
+  int32_t handle_colour_operator(std::string_view name, const content_token &operator_token);
   int32_t write_pure_black(const content_token &operator_token, bool is_stroking);
   int32_t rename_operator(const content_token &operator_token, std::string_view new_name);
 

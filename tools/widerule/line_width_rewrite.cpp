@@ -96,21 +96,6 @@ bool is_path_construction(const unsigned char *p_operator, uint32_t length) {
 
 }  // namespace
 
-void operand_list::add(const content_token &token) {
-  if (count_ == 0) first_start_ = token.start;
-  if (count_ < capacity) {
-    tokens_[count_] = token;
-  } else {
-    for (uint32_t index = 1; index < capacity; ++index) tokens_[index - 1] = tokens_[index];
-    tokens_[capacity - 1] = token;
-  }
-  ++count_;
-}
-
-const content_token &operand_list::operator[](uint32_t index) const {
-  return tokens_[index];
-}
-
 int32_t content_rewriter::copy_source_up_to(uint32_t position) {
   if (position <= copied_up_to_) return 1;
   if (builder_.add_bytes(source_.p_data + copied_up_to_, position - copied_up_to_) == 0) return 0;
@@ -299,11 +284,7 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
     case operator_code::graphics_state:
       return set_line_width_from_graphics_state();
     case operator_code::colour:
-      if (is_colour_edited) {
-        bool is_colour_operator = false;
-        return handle_colour_operator(name, operator_token, &is_colour_operator);
-      }
-      return 1;
+      return is_colour_edited ? handle_colour_operator(name, operator_token) : 1;
     case operator_code::other:
       return 1;
   }

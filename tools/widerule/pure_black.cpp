@@ -44,9 +44,7 @@ int32_t content_rewriter::rename_operator(const content_token &operator_token,
 }
 
 int32_t content_rewriter::handle_colour_operator(std::string_view name,
-                                                 const content_token &operator_token,
-                                                 bool *p_is_colour_operator) {
-  *p_is_colour_operator = true;
+                                                 const content_token &operator_token) {
   const bool is_stroking = !name.empty() && is_upper_case(name[0]);
   colour_state &colour =
       is_stroking ? states_.current().stroking_colour : states_.current().filling_colour;
@@ -96,6 +94,5 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
     }
     return 1;
   }
-  *p_is_colour_operator = false;
   return 1;
 }
