@@ -108,6 +108,9 @@ class content_rewriter {
   int32_t set_line_width_from_graphics_state();
   int32_t record_form_use();
   int32_t draw_form(const content_token &operator_token);
+  // `width` set from `start` to the end of the operator, the current width
+  // set again after it; one raised width counted.
+  int32_t set_width_around(uint32_t start, const content_token &operator_token, int64_t width);
   // The width as the stream set it: its own bytes, or the compact form.
   int32_t add_current_width();
   void concatenate_matrix();
@@ -119,6 +122,7 @@ class content_rewriter {
   // The source up to `position` that has not been added yet.
   int32_t copy_source_up_to(uint32_t position);
   bool are_operands_numbers(uint32_t expected_count) const;
+  bool has_one_name_operand() const;
   int64_t operand_value(uint32_t index) const;
 
   const buffer_information &source_;

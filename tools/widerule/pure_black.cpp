@@ -54,7 +54,7 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
     return 1;
   }
   if (name == "cs" || name == "CS") {
-    const bool is_named = operands_.count() == 1 && operands_[0].kind == token_kind::name;
+    const bool is_named = has_one_name_operand();
     colour = colour_state{
         is_named ? space_named(tokenizer_.text_of(operands_[0])) : colour_space_kind::other, false};
     return 1;
