@@ -193,10 +193,7 @@ int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
 // The scan of a form for its strokes of the width it is drawn with.
 int32_t note_inherited_strokes(pdf_file_information *p_input_file_information, drawn_form &form) {
   page_resources resources;
-  resources.p_input_file_information = p_input_file_information;
-  name_buffer(resources.extgstate_dictionary_buffer,
-              "p_page_resources -> extgstate_dictionary_buffer");
-  name_buffer(resources.xobject_dictionary_buffer, "p_page_resources -> xobject_dictionary_buffer");
+  name_page_resources(p_input_file_information, &resources);
   inherited_stroke_recorder recorder(form);
   return scan_stream_object(p_input_file_information, form.reference, resources, recorder, true);
 }

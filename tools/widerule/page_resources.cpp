@@ -83,15 +83,6 @@ int32_t copy_resource_dictionary(pdf_file_information *p_input_file_information,
   return copy_buffer_to_buffer(&target, &dictionary_of(value));
 }
 
-void name_resource_buffers(pdf_file_information *p_input_file_information,
-                           page_resources *p_page_resources) {
-  p_page_resources->p_input_file_information = p_input_file_information;
-  name_buffer(p_page_resources->extgstate_dictionary_buffer,
-              "p_page_resources -> extgstate_dictionary_buffer");
-  name_buffer(p_page_resources->xobject_dictionary_buffer,
-              "p_page_resources -> xobject_dictionary_buffer");
-}
-
 // The resources entry of the dictionary; *p_has_resources is 0 when it has
 // none. On failure the record holds nothing.
 int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_information,
@@ -118,10 +109,19 @@ int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_informati
 
 }  // namespace
 
+void name_page_resources(pdf_file_information *p_input_file_information,
+                         page_resources *p_page_resources) {
+  p_page_resources->p_input_file_information = p_input_file_information;
+  name_buffer(p_page_resources->extgstate_dictionary_buffer,
+              "p_page_resources -> extgstate_dictionary_buffer");
+  name_buffer(p_page_resources->xobject_dictionary_buffer,
+              "p_page_resources -> xobject_dictionary_buffer");
+}
+
 int32_t get_page_resources(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
                            page_resources *p_page_resources) {
-  name_resource_buffers(p_input_file_information, p_page_resources);
+  name_page_resources(p_input_file_information, p_page_resources);
   entity_information node;
   name_entity(node, "page_tree_node");
   entity_release_guard node_release(node);
@@ -153,7 +153,7 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
 int32_t get_form_resources(pdf_file_information *p_input_file_information,
                            const buffer_information *p_form_dictionary_buffer,
                            page_resources *p_page_resources) {
-  name_resource_buffers(p_input_file_information, p_page_resources);
+  name_page_resources(p_input_file_information, p_page_resources);
   int32_t has_resources = 0;
   return get_resources_of_dictionary(p_input_file_information, p_form_dictionary_buffer,
                                      &has_resources, p_page_resources);
