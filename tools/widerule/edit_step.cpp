@@ -27,17 +27,8 @@ int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uin
                             p_command_line_option->is_pure_black_requested != 0,
                             p_resources_of_edited_page};
   rules.find_width_for_form = find_width_for_form;
-  content_edit_counts counts;
-  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
-                             p_destination_buffer) == 0) {
-    return 0;
-  }
-  if (*p_is_data_unchanged == 0 &&
-      print_widerule_report(page_number, 0, p_command_line_option, counts) == 0) {
-    free_buffer(p_destination_buffer);
-    return 0;
-  }
-  return 1;
+  return rewrite_and_report(p_source_buffer, rules, page_number, 0, p_command_line_option,
+                            p_is_data_unchanged, p_destination_buffer);
 }
 
 int32_t edit_line_widths_in_strm_obj(const stream_information *p_input_stream_information,

@@ -252,18 +252,9 @@ int32_t raise_line_widths_in_form(const buffer_information *p_source_buffer, uin
                             p_edited_form_resources};
   rules.initial_matrix = width_matrix{form.smallest_scale, 0, 0, form.smallest_scale};
   rules.is_width_inherited = true;
-  content_edit_counts counts;
-  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
-                             p_destination_buffer) == 0) {
-    return 0;
-  }
-  if (*p_is_data_unchanged == 0 &&
-      print_widerule_report(form.first_page_number, form.reference.object_number,
-                            p_command_line_option, counts) == 0) {
-    free_buffer(p_destination_buffer);
-    return 0;
-  }
-  return 1;
+  return rewrite_and_report(p_source_buffer, rules, form.first_page_number,
+                            form.reference.object_number, p_command_line_option,
+                            p_is_data_unchanged, p_destination_buffer);
 }
 
 int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
