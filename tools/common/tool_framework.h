@@ -210,6 +210,12 @@ int32_t handle_page_option_letter(char option_letter, const char *parameter,
 int32_t read_real_option_value(const char *value, const char *buffer_name,
                                number_information *p_real);
 
+// The value of "/wnnn", thinrule's and widerule's width: "ERROR - Width
+// missing after option /w.\n" when nnn is empty, else the number read by
+// read_real_option_value.
+int32_t get_width_option_value(const char *option_value, const char *buffer_name,
+                               number_information *p_width);
+
 struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only
   int32_t (*set_default_options)(command_line_option *p_command_line_option);
