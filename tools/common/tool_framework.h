@@ -131,6 +131,17 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
                                command_line_option *p_command_line_option,
                                output_pdf_file_information *p_output_file_information);
 
+// Whether "/pnnn" (0 for every page) selects the page.
+inline bool is_page_selected(uint32_t selected_page_number, uint32_t page_number) {
+  return selected_page_number == 0 || selected_page_number == page_number;
+}
+
+// The pages the pass edits: the selected ones that have a content stream.
+inline bool is_page_edited_by_pass(const page_object_information &page,
+                                   uint32_t selected_page_number) {
+  return is_page_selected(selected_page_number, page.page_number) && page.has_content_stream != 0;
+}
+
 // Rewrites the input into the output in one forward pass.
 int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                               command_line_option *p_command_line_option,

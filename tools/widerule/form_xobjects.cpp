@@ -207,8 +207,7 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
   image_xobject_check images(p_input_file_information);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     const page_object_information &page = page_records[index];
-    if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
-    if (page.has_content_stream == 0) continue;
+    if (!is_page_edited_by_pass(page, selected_page_number)) continue;
     if (note_forms_of_page(p_input_file_information, page, images) == 0) return 0;
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
