@@ -12,12 +12,13 @@
 //   - help_text.cpp: print_help;
 //   - edit_step.cpp: run_page_edit_step, report_replaced_page and
 //     report_page_without_content_stream.
-// The programs that write an edited PDF file (putleaf, seekswap, thinrule) also
-// get common/rewrite/, which supplies process_input_document; a program that
-// writes no PDF file (takeleaf) supplies process_input_document itself (in
-// place of edit_step.cpp) and has no per-page edit step. The programs that edit
-// the inflated data of a page's own stream (seekswap, thinrule) make their
-// edit step one call of run_stream_edit_step (stream_edit.h) with their edit.
+// The programs that write an edited PDF file (putleaf, seekswap, thinrule,
+// widerule) also get common/rewrite/, which supplies process_input_document;
+// a program that writes no PDF file (takeleaf) supplies process_input_document
+// itself (in place of edit_step.cpp) and has no per-page edit step. The
+// programs that edit the inflated data of a page's own stream (seekswap,
+// thinrule) get their edit step from common/stream_step/ and supply only
+// their edit of the data, program_stream_edit_rules (stream_edit.h).
 //
 // The programs print through print_output (tool_output.h), and their edit
 // steps deflate new page data through deflate_page_data (look_ahead.h): the
