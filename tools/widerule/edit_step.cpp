@@ -31,16 +31,6 @@ int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uin
                             p_is_data_unchanged, p_destination_buffer);
 }
 
-int32_t edit_line_widths_in_strm_obj(const stream_information *p_input_stream_information,
-                                     uint32_t page_number,
-                                     const command_line_option *p_command_line_option,
-                                     int32_t *p_is_stream_object_unchanged,
-                                     stream_information *p_output_stream_information) {
-  return edit_inflated_stream_data(p_input_stream_information, page_number, p_command_line_option,
-                                   p_is_stream_object_unchanged, p_output_stream_information,
-                                   raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
-}
-
 }  // namespace
 
 int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
@@ -60,9 +50,11 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
     return 0;
   }
   p_resources_of_edited_page = &resources;
-  const int32_t is_edited = edit_line_widths_in_strm_obj(
+  // The edit's name ends the message about a filter other than FlateDecode.
+  const int32_t is_edited = edit_inflated_stream_data(
       &p_page_edit->old_stream_information, p_page_object_information->page_number,
-      p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information);
+      p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information,
+      raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
   p_resources_of_edited_page = nullptr;
   return is_edited;
 }
