@@ -46,6 +46,16 @@ bool is_dictionary(const entity_information &entity) {
   return entity.entity_type_code == entity_type_dictionary;
 }
 
+// The value of a hexadecimal digit, or -1 for any other byte. (The library's
+// convert_hex_digit_to_decimal prints a message for those, and a "#" that
+// starts no escape is kept as it is.)
+int hex_digit_value(char character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+  return -1;
+}
+
 // The decoded name of a name token ("/GS#201" is "GS 1"); false when it does
 // not fit the text.
 bool decode_name_token(std::string_view name_token, char (&name)[128]) {
@@ -53,10 +63,9 @@ bool decode_name_token(std::string_view name_token, char (&name)[128]) {
   for (size_t index = 1; index < name_token.size(); ++index) {
     char character = name_token[index];
     if (character == '#' && index + 2 < name_token.size()) {
-      uint32_t high = 0;
-      uint32_t low = 0;
-      if (convert_hex_digit_to_decimal(name_token[index + 1], &high) != 0 &&
-          convert_hex_digit_to_decimal(name_token[index + 2], &low) != 0) {
+      const int high = hex_digit_value(name_token[index + 1]);
+      const int low = hex_digit_value(name_token[index + 2]);
+      if (high >= 0 && low >= 0) {
         character = static_cast<char>(high * 16 + low);
         index += 2;
       }
