@@ -77,6 +77,13 @@ bool decode_name_token(std::string_view name_token, char (&name)[128]) {
   return true;
 }
 
+// The key that the name operand `name_token` looks up in the resource
+// dictionary; false when there is no dictionary or the name can be no key.
+bool get_resource_key(const buffer_information &dictionary, std::string_view name_token,
+                      char (&name)[128]) {
+  return dictionary.is_initialized != 0 && decode_name_token(name_token, name) && name[0] != '\0';
+}
+
 // Copies the dictionary that `key` of the resources names into `target`
 // (left not initialised when there is none).
 int32_t copy_resource_dictionary(pdf_file_information *p_input_file_information,
@@ -183,10 +190,7 @@ int32_t find_extgstate_line_width(const page_resources *p_page_resources,
                                   int64_t *p_line_width) {
   *p_has_line_width = 0;
   char name[128];
-  if (p_page_resources->extgstate_dictionary_buffer.is_initialized == 0 ||
-      !decode_name_token(name_token, name) || name[0] == '\0') {
-    return 1;
-  }
+  if (!get_resource_key(p_page_resources->extgstate_dictionary_buffer, name_token, name)) return 1;
   entity_information state;
   name_entity(state, "graphics_state_dictionary");
   entity_release_guard state_release(state);
@@ -213,10 +217,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
                           width_matrix *p_form_matrix) {
   *p_is_form = 0;
   char name[128];
-  if (p_page_resources->xobject_dictionary_buffer.is_initialized == 0 ||
-      !decode_name_token(name_token, name) || name[0] == '\0') {
-    return 1;
-  }
+  if (!get_resource_key(p_page_resources->xobject_dictionary_buffer, name_token, name)) return 1;
   entity_information reference;
   name_entity(reference, "xobject_entry_value");
   entity_release_guard reference_release(reference);
