@@ -47,6 +47,13 @@ drawn_form *find_drawn_form(const indirect_object_reference &reference) {
   return nullptr;
 }
 
+// Adds one record at the end of a list buffer, which is not initialised while
+// the list is empty.
+int32_t add_record(buffer_information &list, const void *p_record, uint32_t size) {
+  return list.is_initialized == 0 ? copy_data_to_buffer(&list, 0, p_record, size)
+                                  : append_data_to_buffer(&list, list.size, p_record, size);
+}
+
 // Notes one "Do" of a form: a new record, or the smaller scale.
 int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_number,
                       int64_t scale) {
@@ -56,10 +63,7 @@ int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_
     return 1;
   }
   const drawn_form form = {reference, page_number, scale, 0, 0};
-  if (drawn_forms_buffer.is_initialized == 0) {
-    return copy_data_to_buffer(&drawn_forms_buffer, 0, &form, sizeof form);
-  }
-  return append_data_to_buffer(&drawn_forms_buffer, drawn_forms_buffer.size, &form, sizeof form);
+  return add_record(drawn_forms_buffer, &form, sizeof form);
 }
 
 class page_form_recorder : public form_use_recorder {
@@ -220,15 +224,8 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
     if (get_object_offset(&p_input_file_information->xref_and_trailer_information,
                           &object.object_reference, &object.object_offset) == 0 ||
         get_indirect_object_def_length(&p_input_file_information->xref_and_trailer_information,
-                                       &object.object_reference, &object.object_length) == 0) {
-      if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
-      return 0;
-    }
-    const int32_t is_added =
-        p_extra_objects->is_initialized == 0
-            ? copy_data_to_buffer(p_extra_objects, 0, &object, sizeof object)
-            : append_data_to_buffer(p_extra_objects, p_extra_objects->size, &object, sizeof object);
-    if (is_added == 0) {
+                                       &object.object_reference, &object.object_length) == 0 ||
+        add_record(*p_extra_objects, &object, sizeof object) == 0) {
       if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
       return 0;
     }
