@@ -10,6 +10,9 @@
 
 #include "pdf_builder.h"
 #include "pdf_checks.h"
+#if defined(QUIRE_TEST_PROCESSOR_SETS)
+#include "processor_sets.h"
+#endif
 #include "program_fixtures.h"
 #include "program_paths.h"
 #include "stroke_trace.h"
@@ -241,6 +244,20 @@ TEST_F(widerule_test, LineWidthOfAGraphicsStateDictionary) {
             "/GS1 gs .25 w\n0 0 m 1 1 l S\n.05 w /GS2 gs 0 0 m 1 1 l S /GS3 gs 0 0 m 1 1 l S");
   expect_output_checks();
 }
+
+#if defined(QUIRE_TEST_PROCESSOR_SETS)
+// A "#" in a name operand that starts no escape is a byte of the name, and
+// looking the name up prints nothing, also when the pass edits the page
+// itself (on one processor no look-ahead worker does it first).
+TEST_F(widerule_test, NameWithAStrayNumberSignPrintsNothingOfItsOwn) {
+  const quire_test::processor_restriction one_processor(
+      quire_test::usable_processor_sets().one_processor);
+  ASSERT_TRUE(one_processor.is_set());
+  const std::string content = "/GS#zz gs 0 0 m 1 1 l S /GS1 gs 0 0 m 1 1 l S";
+  const std::string output = run_on(score_with_graphics_state(content), {});
+  EXPECT_EQ(output, searching_line + report(one_raised));
+}
+#endif
 
 const std::string plain_form_dictionary = " /Type /XObject /Subtype /Form /BBox [0 0 100 100]";
 

@@ -1,29 +1,11 @@
 #include "content_token_scan.h"
 
-#include <array>
+#include "content_byte_classes.h"
 
 namespace {
 
-// The classes of bytes in page data. The scan looks at every byte of every
-// page, so it keeps its own table instead of calling the library per byte.
-enum class byte_class : unsigned char { regular, white_space, delimiter };
-
-constexpr std::array<byte_class, 256> byte_classes = [] {
-  std::array<byte_class, 256> classes{};
-  for (unsigned char byte : {0, 9, 10, 12, 13, 32}) classes[byte] = byte_class::white_space;
-  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
-    classes[byte] = byte_class::delimiter;
-  }
-  return classes;
-}();
-
-bool is_white_space(unsigned char byte) {
-  return byte_classes[byte] == byte_class::white_space;
-}
-
-bool is_delimiter(unsigned char byte) {
-  return byte_classes[byte] == byte_class::delimiter;
-}
+using content_bytes::is_delimiter;
+using content_bytes::is_white_space;
 
 bool is_line_end(unsigned char byte) {
   return byte == '\r' || byte == '\n';

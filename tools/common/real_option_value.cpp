@@ -4,6 +4,7 @@
 
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
+#include "tool_output.h"
 
 // The number reader works on buffers, so the text is held in a temporary one
 // named buffer_name.
@@ -25,4 +26,13 @@ int32_t read_real_option_value(const char *value, const char *buffer_name,
   }
   *p_real = real;
   return 1;
+}
+
+int32_t get_width_option_value(const char *option_value, const char *buffer_name,
+                               number_information *p_width) {
+  if (option_value[0] == '\0') {
+    print_output("ERROR - Width missing after option /w.\n");
+    return 0;
+  }
+  return read_real_option_value(option_value, buffer_name, p_width);
 }

@@ -12,12 +12,13 @@
 //   - help_text.cpp: print_help;
 //   - edit_step.cpp: run_page_edit_step, report_replaced_page and
 //     report_page_without_content_stream.
-// The programs that write an edited PDF file (putleaf, seekswap, thinrule) also
-// get common/rewrite/, which supplies process_input_document; a program that
-// writes no PDF file (takeleaf) supplies process_input_document itself (in
-// place of edit_step.cpp) and has no per-page edit step. The programs that edit
-// the inflated data of a page's own stream (seekswap, thinrule) make their
-// edit step one call of run_stream_edit_step (stream_edit.h) with their edit.
+// The programs that write an edited PDF file (putleaf, seekswap, thinrule,
+// widerule) also get common/rewrite/, which supplies process_input_document;
+// a program that writes no PDF file (takeleaf) supplies process_input_document
+// itself (in place of edit_step.cpp) and has no per-page edit step. The
+// programs that edit the inflated data of a page's own stream (seekswap,
+// thinrule) get their edit step from common/stream_step/ and supply only
+// their edit of the data, program_stream_edit_rules (stream_edit.h).
 //
 // The programs print through print_output (tool_output.h), and their edit
 // steps deflate new page data through deflate_page_data (look_ahead.h): the
@@ -131,6 +132,17 @@ int32_t process_input_document(pdf_file_information *p_input_file_information,
                                command_line_option *p_command_line_option,
                                output_pdf_file_information *p_output_file_information);
 
+// Whether "/pnnn" (0 for every page) selects the page.
+inline bool is_page_selected(uint32_t selected_page_number, uint32_t page_number) {
+  return selected_page_number == 0 || selected_page_number == page_number;
+}
+
+// The pages the pass edits: the selected ones that have a content stream.
+inline bool is_page_edited_by_pass(const page_object_information &page,
+                                   uint32_t selected_page_number) {
+  return is_page_selected(selected_page_number, page.page_number) && page.has_content_stream != 0;
+}
+
 // Rewrites the input into the output in one forward pass.
 int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                               command_line_option *p_command_line_option,
@@ -209,6 +221,12 @@ int32_t handle_page_option_letter(char option_letter, const char *parameter,
 // a temporary buffer named `buffer_name` while it is read.
 int32_t read_real_option_value(const char *value, const char *buffer_name,
                                number_information *p_real);
+
+// The value of "/wnnn", thinrule's and widerule's width: "ERROR - Width
+// missing after option /w.\n" when nnn is empty, else the number read by
+// read_real_option_value.
+int32_t get_width_option_value(const char *option_value, const char *buffer_name,
+                               number_information *p_width);
 
 struct command_line_rules {
   int32_t number_of_file_names;  // 2: input and output; 1: input only

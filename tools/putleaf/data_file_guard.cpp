@@ -15,9 +15,7 @@ int32_t check_output_is_no_data_file(const pdf_file_information *p_input_file_in
   const uint32_t selected_page_number = p_command_line_option->selected_page_number;
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     const page_object_information &page = page_records[index];
-    // The pages the run replaces: the selected ones that have a content stream.
-    if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
-    if (page.has_content_stream == 0) continue;
+    if (!is_page_edited_by_pass(page, selected_page_number)) continue;
     buffer_information data_file_name_buffer_info;
     name_buffer(data_file_name_buffer_info, "data_file_name_buffer_info");
     if (get_data_file_name_for_page(p_input_file_information, page.page_number,

@@ -93,7 +93,7 @@ int32_t extract_pages(pdf_file_information *p_input_file_information,
   int32_t is_any_page_extracted = 0;
   const uint32_t selected_page_number = p_command_line_option->selected_page_number;
   for (uint32_t page_number = 1; page_number <= number_of_pages; ++page_number) {
-    if (selected_page_number != 0 && selected_page_number != page_number) continue;
+    if (!is_page_selected(selected_page_number, page_number)) continue;
     if (extract_page(p_input_file_information, page_records[record_index_by_page[page_number - 1]],
                      &is_any_page_extracted) == 0) {
       return 0;

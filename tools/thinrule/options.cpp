@@ -32,11 +32,7 @@ int32_t handle_option(char letter, const char *parameter, const char *value,
     case 'P':
       return get_page_number_option_value(value, &p_command_line_option->selected_page_number);
     case 'W':
-      if (is_value_empty) {
-        print_output("ERROR - Width missing after option /w.\n");
-        return 0;
-      }
-      return read_real_option_value(value, "final_barline_width_string_buff",
+      return get_width_option_value(value, "final_barline_width_string_buff",
                                     &p_command_line_option->final_barline_width);
     case 'H':
       if (is_value_empty) {

@@ -61,23 +61,26 @@ int32_t rewrite_content_stream(const buffer_information *p_source, const line_wi
                                content_edit_counts &counts, int32_t *p_is_data_unchanged,
                                buffer_information *p_destination);
 
-// The operands met since the last operator: the last few kept, all counted.
+// The operands met since the last operator: the first few kept, all counted.
+// Every operator the scan reads operands for takes fewer than `capacity`, so
+// one with more is passed over whatever they are.
 class operand_list {
  public:
   static constexpr uint32_t capacity = 8;
   void clear() { count_ = 0; }
-  void add(const content_token &token);
+  void add(const content_token &token) {
+    if (count_ < capacity) tokens_[count_] = token;
+    ++count_;
+  }
   uint32_t count() const { return count_; }
   // The start of the first operand (valid when count() is not 0).
-  uint32_t first_start() const { return first_start_; }
-  // Operand `index` of the last `kept()` ones.
-  uint32_t kept() const { return count_ < capacity ? count_ : capacity; }
-  const content_token &operator[](uint32_t index) const;
+  uint32_t first_start() const { return tokens_[0].start; }
+  // Operand `index`, below count() and capacity.
+  const content_token &operator[](uint32_t index) const { return tokens_[index]; }
 
  private:
   content_token tokens_[capacity];
   uint32_t count_ = 0;
-  uint32_t first_start_ = 0;
 };
 
 class content_rewriter {
@@ -105,18 +108,21 @@ class content_rewriter {
   int32_t set_line_width_from_graphics_state();
   int32_t record_form_use();
   int32_t draw_form(const content_token &operator_token);
+  // `width` set from `start` to the end of the operator, the current width
+  // set again after it; one raised width counted.
+  int32_t set_width_around(uint32_t start, const content_token &operator_token, int64_t width);
   // The width as the stream set it: its own bytes, or the compact form.
   int32_t add_current_width();
   void concatenate_matrix();
-  // Colours (pure_black.cpp); *p_is_colour_operator tells whether it was one.
-  int32_t handle_colour_operator(std::string_view name, const content_token &operator_token,
-                                 bool *p_is_colour_operator);
+  // Colours (pure_black.cpp).
+  int32_t handle_colour_operator(std::string_view name, const content_token &operator_token);
   int32_t write_pure_black(const content_token &operator_token, bool is_stroking);
   int32_t rename_operator(const content_token &operator_token, std::string_view new_name);
 
   // The source up to `position` that has not been added yet.
   int32_t copy_source_up_to(uint32_t position);
   bool are_operands_numbers(uint32_t expected_count) const;
+  bool has_one_name_operand() const;
   int64_t operand_value(uint32_t index) const;
 
   const buffer_information &source_;

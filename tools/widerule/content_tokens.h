@@ -9,37 +9,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content_byte_classes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-// The classes of bytes in PDF syntax.
+// The bytes of numbers, beside the classes of bytes in PDF syntax.
 namespace content_bytes {
 
-enum byte_class : unsigned char { regular_byte, white_space_byte, delimiter_byte };
-
-inline constexpr auto byte_classes = [] {
-  struct table {
-    byte_class classes[256] = {};
-  } result;
-  for (unsigned char byte : {' ', '\n', '\r', '\t', '\f', '\0'}) {
-    result.classes[byte] = white_space_byte;
-  }
-  for (unsigned char byte : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
-    result.classes[byte] = delimiter_byte;
-  }
-  return result;
-}();
-
-inline bool is_white_space(unsigned char byte) {
-  return byte_classes.classes[byte] == white_space_byte;
-}
-inline bool is_delimiter(unsigned char byte) {
-  return byte_classes.classes[byte] == delimiter_byte;
-}
-inline bool is_regular(unsigned char byte) {
-  return byte_classes.classes[byte] == regular_byte;
-}
 constexpr bool starts_number(unsigned char byte) {
   return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';
 }

@@ -27,27 +27,8 @@ int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uin
                             p_command_line_option->is_pure_black_requested != 0,
                             p_resources_of_edited_page};
   rules.find_width_for_form = find_width_for_form;
-  content_edit_counts counts;
-  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
-                             p_destination_buffer) == 0) {
-    return 0;
-  }
-  if (*p_is_data_unchanged == 0 &&
-      print_widerule_report(page_number, 0, p_command_line_option, counts) == 0) {
-    free_buffer(p_destination_buffer);
-    return 0;
-  }
-  return 1;
-}
-
-int32_t edit_line_widths_in_strm_obj(const stream_information *p_input_stream_information,
-                                     uint32_t page_number,
-                                     const command_line_option *p_command_line_option,
-                                     int32_t *p_is_stream_object_unchanged,
-                                     stream_information *p_output_stream_information) {
-  return edit_inflated_stream_data(p_input_stream_information, page_number, p_command_line_option,
-                                   p_is_stream_object_unchanged, p_output_stream_information,
-                                   raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
+  return rewrite_and_report(p_source_buffer, rules, page_number, 0, p_command_line_option,
+                            p_is_data_unchanged, p_destination_buffer);
 }
 
 }  // namespace
@@ -69,9 +50,11 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
     return 0;
   }
   p_resources_of_edited_page = &resources;
-  const int32_t is_edited = edit_line_widths_in_strm_obj(
+  // The edit's name ends the message about a filter other than FlateDecode.
+  const int32_t is_edited = edit_inflated_stream_data(
       &p_page_edit->old_stream_information, p_page_object_information->page_number,
-      p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information);
+      p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information,
+      raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
   p_resources_of_edited_page = nullptr;
   return is_edited;
 }

@@ -47,6 +47,13 @@ drawn_form *find_drawn_form(const indirect_object_reference &reference) {
   return nullptr;
 }
 
+// Adds one record at the end of a list buffer, which is not initialised while
+// the list is empty.
+int32_t add_record(buffer_information &list, const void *p_record, uint32_t size) {
+  return list.is_initialized == 0 ? copy_data_to_buffer(&list, 0, p_record, size)
+                                  : append_data_to_buffer(&list, list.size, p_record, size);
+}
+
 // Notes one "Do" of a form: a new record, or the smaller scale.
 int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_number,
                       int64_t scale) {
@@ -56,10 +63,7 @@ int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_
     return 1;
   }
   const drawn_form form = {reference, page_number, scale, 0, 0};
-  if (drawn_forms_buffer.is_initialized == 0) {
-    return copy_data_to_buffer(&drawn_forms_buffer, 0, &form, sizeof form);
-  }
-  return append_data_to_buffer(&drawn_forms_buffer, drawn_forms_buffer.size, &form, sizeof form);
+  return add_record(drawn_forms_buffer, &form, sizeof form);
 }
 
 class page_form_recorder : public form_use_recorder {
@@ -193,10 +197,7 @@ int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
 // The scan of a form for its strokes of the width it is drawn with.
 int32_t note_inherited_strokes(pdf_file_information *p_input_file_information, drawn_form &form) {
   page_resources resources;
-  resources.p_input_file_information = p_input_file_information;
-  name_buffer(resources.extgstate_dictionary_buffer,
-              "p_page_resources -> extgstate_dictionary_buffer");
-  name_buffer(resources.xobject_dictionary_buffer, "p_page_resources -> xobject_dictionary_buffer");
+  name_page_resources(p_input_file_information, &resources);
   inherited_stroke_recorder recorder(form);
   return scan_stream_object(p_input_file_information, form.reference, resources, recorder, true);
 }
@@ -210,8 +211,7 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
   image_xobject_check images(p_input_file_information);
   for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
     const page_object_information &page = page_records[index];
-    if (selected_page_number != 0 && selected_page_number != page.page_number) continue;
-    if (page.has_content_stream == 0) continue;
+    if (!is_page_edited_by_pass(page, selected_page_number)) continue;
     if (note_forms_of_page(p_input_file_information, page, images) == 0) return 0;
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
@@ -224,15 +224,8 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
     if (get_object_offset(&p_input_file_information->xref_and_trailer_information,
                           &object.object_reference, &object.object_offset) == 0 ||
         get_indirect_object_def_length(&p_input_file_information->xref_and_trailer_information,
-                                       &object.object_reference, &object.object_length) == 0) {
-      if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
-      return 0;
-    }
-    const int32_t is_added =
-        p_extra_objects->is_initialized == 0
-            ? copy_data_to_buffer(p_extra_objects, 0, &object, sizeof object)
-            : append_data_to_buffer(p_extra_objects, p_extra_objects->size, &object, sizeof object);
-    if (is_added == 0) {
+                                       &object.object_reference, &object.object_length) == 0 ||
+        add_record(*p_extra_objects, &object, sizeof object) == 0) {
       if (p_extra_objects->is_initialized) free_buffer(p_extra_objects);
       return 0;
     }
@@ -255,18 +248,9 @@ int32_t raise_line_widths_in_form(const buffer_information *p_source_buffer, uin
                             p_edited_form_resources};
   rules.initial_matrix = width_matrix{form.smallest_scale, 0, 0, form.smallest_scale};
   rules.is_width_inherited = true;
-  content_edit_counts counts;
-  if (rewrite_content_stream(p_source_buffer, rules, counts, p_is_data_unchanged,
-                             p_destination_buffer) == 0) {
-    return 0;
-  }
-  if (*p_is_data_unchanged == 0 &&
-      print_widerule_report(form.first_page_number, form.reference.object_number,
-                            p_command_line_option, counts) == 0) {
-    free_buffer(p_destination_buffer);
-    return 0;
-  }
-  return 1;
+  return rewrite_and_report(p_source_buffer, rules, form.first_page_number,
+                            form.reference.object_number, p_command_line_option,
+                            p_is_data_unchanged, p_destination_buffer);
 }
 
 int32_t edit_drawn_form(pdf_file_information *p_input_file_information,

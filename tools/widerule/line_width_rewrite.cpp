@@ -96,21 +96,6 @@ bool is_path_construction(const unsigned char *p_operator, uint32_t length) {
 
 }  // namespace
 
-void operand_list::add(const content_token &token) {
-  if (count_ == 0) first_start_ = token.start;
-  if (count_ < capacity) {
-    tokens_[count_] = token;
-  } else {
-    for (uint32_t index = 1; index < capacity; ++index) tokens_[index - 1] = tokens_[index];
-    tokens_[capacity - 1] = token;
-  }
-  ++count_;
-}
-
-const content_token &operand_list::operator[](uint32_t index) const {
-  return tokens_[index];
-}
-
 int32_t content_rewriter::copy_source_up_to(uint32_t position) {
   if (position <= copied_up_to_) return 1;
   if (builder_.add_bytes(source_.p_data + copied_up_to_, position - copied_up_to_) == 0) return 0;
@@ -124,6 +109,10 @@ bool content_rewriter::are_operands_numbers(uint32_t expected_count) const {
     if (operands_[index].kind != token_kind::number) return false;
   }
   return true;
+}
+
+bool content_rewriter::has_one_name_operand() const {
+  return operands_.count() == 1 && operands_[0].kind == token_kind::name;
 }
 
 int64_t content_rewriter::operand_value(uint32_t index) const {
@@ -142,7 +131,7 @@ void content_rewriter::concatenate_matrix() {
 }
 
 int32_t content_rewriter::set_line_width_from_graphics_state() {
-  if (operands_.count() != 1 || operands_[0].kind != token_kind::name) return 1;
+  if (!has_one_name_operand()) return 1;
   int32_t has_line_width = 0;
   int64_t line_width = 0;
   if (find_extgstate_line_width(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
@@ -158,15 +147,15 @@ int32_t content_rewriter::set_line_width_from_graphics_state() {
   return 1;
 }
 
-// A painted path: a stroke that is too thin gets the raised width before the
-// path and its own width back after the painting operator.
 int32_t content_rewriter::record_form_use() {
-  if (operands_.count() != 1 || operands_[0].kind != token_kind::name) return 1;
+  if (!has_one_name_operand()) return 1;
   const graphics_state &state = states_.current();
   return rules_.p_form_use_recorder->record_form_use(tokenizer_.text_of(operands_[0]), state.matrix,
                                                      state.line_width);
 }
 
+// A painted path: a stroke that is too thin gets the raised width before the
+// path and its own width back after the painting operator.
 int32_t content_rewriter::paint_path(const content_token &operator_token, bool is_stroke) {
   const bool was_in_path = is_in_path_;
   is_in_path_ = false;
@@ -189,13 +178,17 @@ int32_t content_rewriter::paint_path(const content_token &operator_token, bool i
   }
   const int64_t raised_width = raised_line_width(smaller_scale, rules_.minimum_width);
   if (raised_width > largest_writable_width) return 1;
-  if (copy_source_up_to(path_start_) == 0 || builder_.add_width(raised_width) == 0 ||
+  return set_width_around(path_start_, operator_token, raised_width);
+}
+
+int32_t content_rewriter::set_width_around(uint32_t start, const content_token &operator_token,
+                                           int64_t width) {
+  if (copy_source_up_to(start) == 0 || builder_.add_width(width) == 0 ||
       builder_.add_text(" w\n") == 0 ||
       copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
-      builder_.add_text("\n") == 0) {
+      builder_.add_text("\n") == 0 || add_current_width() == 0 || builder_.add_text(" w") == 0) {
     return 0;
   }
-  if (add_current_width() == 0 || builder_.add_text(" w") == 0) return 0;
   ++counts_.number_of_raised_widths;
   return 1;
 }
@@ -210,8 +203,7 @@ int32_t content_rewriter::add_current_width() {
 // A form whose strokes keep the width they are drawn with gets the width
 // they need set around its "Do", when the current one is narrower.
 int32_t content_rewriter::draw_form(const content_token &operator_token) {
-  if (rules_.find_width_for_form == nullptr || operands_.count() != 1 ||
-      operands_[0].kind != token_kind::name || is_in_path_ ||
+  if (rules_.find_width_for_form == nullptr || !has_one_name_operand() || is_in_path_ ||
       copied_up_to_ > operands_.first_start()) {
     return 1;
   }
@@ -225,14 +217,7 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
       needed_width > largest_writable_width) {
     return 1;
   }
-  if (copy_source_up_to(operands_.first_start()) == 0 || builder_.add_width(needed_width) == 0 ||
-      builder_.add_text(" w\n") == 0 ||
-      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
-      builder_.add_text("\n") == 0 || add_current_width() == 0 || builder_.add_text(" w") == 0) {
-    return 0;
-  }
-  ++counts_.number_of_raised_widths;
-  return 1;
+  return set_width_around(operands_.first_start(), operator_token, needed_width);
 }
 
 void content_rewriter::read_operands(const content_token &operator_token) {
@@ -299,11 +284,7 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
     case operator_code::graphics_state:
       return set_line_width_from_graphics_state();
     case operator_code::colour:
-      if (is_colour_edited) {
-        bool is_colour_operator = false;
-        return handle_colour_operator(name, operator_token, &is_colour_operator);
-      }
-      return 1;
+      return is_colour_edited ? handle_colour_operator(name, operator_token) : 1;
     case operator_code::other:
       return 1;
   }

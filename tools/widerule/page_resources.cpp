@@ -46,6 +46,16 @@ bool is_dictionary(const entity_information &entity) {
   return entity.entity_type_code == entity_type_dictionary;
 }
 
+// The value of a hexadecimal digit, or -1 for any other byte. (The library's
+// convert_hex_digit_to_decimal prints a message for those, and a "#" that
+// starts no escape is kept as it is.)
+int hex_digit_value(char character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+  return -1;
+}
+
 // The decoded name of a name token ("/GS#201" is "GS 1"); false when it does
 // not fit the text.
 bool decode_name_token(std::string_view name_token, char (&name)[128]) {
@@ -53,10 +63,9 @@ bool decode_name_token(std::string_view name_token, char (&name)[128]) {
   for (size_t index = 1; index < name_token.size(); ++index) {
     char character = name_token[index];
     if (character == '#' && index + 2 < name_token.size()) {
-      uint32_t high = 0;
-      uint32_t low = 0;
-      if (convert_hex_digit_to_decimal(name_token[index + 1], &high) != 0 &&
-          convert_hex_digit_to_decimal(name_token[index + 2], &low) != 0) {
+      const int high = hex_digit_value(name_token[index + 1]);
+      const int low = hex_digit_value(name_token[index + 2]);
+      if (high >= 0 && low >= 0) {
         character = static_cast<char>(high * 16 + low);
         index += 2;
       }
@@ -66,6 +75,13 @@ bool decode_name_token(std::string_view name_token, char (&name)[128]) {
   }
   name[length] = '\0';
   return true;
+}
+
+// The key that the name operand `name_token` looks up in the resource
+// dictionary; false when there is no dictionary or the name can be no key.
+bool get_resource_key(const buffer_information &dictionary, std::string_view name_token,
+                      char (&name)[128]) {
+  return dictionary.is_initialized != 0 && decode_name_token(name_token, name) && name[0] != '\0';
 }
 
 // Copies the dictionary that `key` of the resources names into `target`
@@ -81,15 +97,6 @@ int32_t copy_resource_dictionary(pdf_file_information *p_input_file_information,
   }
   if (!is_dictionary(value)) return 1;
   return copy_buffer_to_buffer(&target, &dictionary_of(value));
-}
-
-void name_resource_buffers(pdf_file_information *p_input_file_information,
-                           page_resources *p_page_resources) {
-  p_page_resources->p_input_file_information = p_input_file_information;
-  name_buffer(p_page_resources->extgstate_dictionary_buffer,
-              "p_page_resources -> extgstate_dictionary_buffer");
-  name_buffer(p_page_resources->xobject_dictionary_buffer,
-              "p_page_resources -> xobject_dictionary_buffer");
 }
 
 // The resources entry of the dictionary; *p_has_resources is 0 when it has
@@ -118,10 +125,19 @@ int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_informati
 
 }  // namespace
 
+void name_page_resources(pdf_file_information *p_input_file_information,
+                         page_resources *p_page_resources) {
+  p_page_resources->p_input_file_information = p_input_file_information;
+  name_buffer(p_page_resources->extgstate_dictionary_buffer,
+              "p_page_resources -> extgstate_dictionary_buffer");
+  name_buffer(p_page_resources->xobject_dictionary_buffer,
+              "p_page_resources -> xobject_dictionary_buffer");
+}
+
 int32_t get_page_resources(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
                            page_resources *p_page_resources) {
-  name_resource_buffers(p_input_file_information, p_page_resources);
+  name_page_resources(p_input_file_information, p_page_resources);
   entity_information node;
   name_entity(node, "page_tree_node");
   entity_release_guard node_release(node);
@@ -153,7 +169,7 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
 int32_t get_form_resources(pdf_file_information *p_input_file_information,
                            const buffer_information *p_form_dictionary_buffer,
                            page_resources *p_page_resources) {
-  name_resource_buffers(p_input_file_information, p_page_resources);
+  name_page_resources(p_input_file_information, p_page_resources);
   int32_t has_resources = 0;
   return get_resources_of_dictionary(p_input_file_information, p_form_dictionary_buffer,
                                      &has_resources, p_page_resources);
@@ -174,10 +190,7 @@ int32_t find_extgstate_line_width(const page_resources *p_page_resources,
                                   int64_t *p_line_width) {
   *p_has_line_width = 0;
   char name[128];
-  if (p_page_resources->extgstate_dictionary_buffer.is_initialized == 0 ||
-      !decode_name_token(name_token, name) || name[0] == '\0') {
-    return 1;
-  }
+  if (!get_resource_key(p_page_resources->extgstate_dictionary_buffer, name_token, name)) return 1;
   entity_information state;
   name_entity(state, "graphics_state_dictionary");
   entity_release_guard state_release(state);
@@ -204,10 +217,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
                           width_matrix *p_form_matrix) {
   *p_is_form = 0;
   char name[128];
-  if (p_page_resources->xobject_dictionary_buffer.is_initialized == 0 ||
-      !decode_name_token(name_token, name) || name[0] == '\0') {
-    return 1;
-  }
+  if (!get_resource_key(p_page_resources->xobject_dictionary_buffer, name_token, name)) return 1;
   entity_information reference;
   name_entity(reference, "xobject_entry_value");
   entity_release_guard reference_release(reference);

@@ -20,6 +20,10 @@ struct page_resources {
   buffer_information xobject_dictionary_buffer;
 };
 
+// An empty record for the file: neither dictionary initialised.
+void name_page_resources(pdf_file_information *p_input_file_information,
+                         page_resources *p_page_resources);
+
 // Fills the record (its buffer not initialised before) for the page.
 int32_t get_page_resources(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,

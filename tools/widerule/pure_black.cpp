@@ -44,9 +44,7 @@ int32_t content_rewriter::rename_operator(const content_token &operator_token,
 }
 
 int32_t content_rewriter::handle_colour_operator(std::string_view name,
-                                                 const content_token &operator_token,
-                                                 bool *p_is_colour_operator) {
-  *p_is_colour_operator = true;
+                                                 const content_token &operator_token) {
   const bool is_stroking = !name.empty() && is_upper_case(name[0]);
   colour_state &colour =
       is_stroking ? states_.current().stroking_colour : states_.current().filling_colour;
@@ -56,7 +54,7 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
     return 1;
   }
   if (name == "cs" || name == "CS") {
-    const bool is_named = operands_.count() == 1 && operands_[0].kind == token_kind::name;
+    const bool is_named = has_one_name_operand();
     colour = colour_state{
         is_named ? space_named(tokenizer_.text_of(operands_[0])) : colour_space_kind::other, false};
     return 1;
@@ -96,6 +94,5 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
     }
     return 1;
   }
-  *p_is_colour_operator = false;
   return 1;
 }

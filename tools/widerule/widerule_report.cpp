@@ -45,3 +45,19 @@ int32_t print_widerule_report(uint32_t page_number, uint32_t form_object_number,
   }
   return 1;
 }
+
+int32_t rewrite_and_report(const buffer_information *p_source, const line_width_rules &rules,
+                           uint32_t page_number, uint32_t form_object_number,
+                           const command_line_option *p_command_line_option,
+                           int32_t *p_is_data_unchanged, buffer_information *p_destination) {
+  content_edit_counts counts;
+  if (rewrite_content_stream(p_source, rules, counts, p_is_data_unchanged, p_destination) == 0) {
+    return 0;
+  }
+  if (*p_is_data_unchanged == 0 &&
+      print_widerule_report(page_number, form_object_number, p_command_line_option, counts) == 0) {
+    free_buffer(p_destination);
+    return 0;
+  }
+  return 1;
+}

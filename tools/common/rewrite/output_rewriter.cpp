@@ -176,8 +176,7 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
                      output_pdf_file_information *p_output_file_information,
                      const page_object_information &page, uint32_t record_index,
                      rewrite_position &position) {
-  const uint32_t selected_page_number = p_command_line_option->selected_page_number;
-  if (selected_page_number != 0 && selected_page_number != page.page_number) return 1;
+  if (!is_page_selected(p_command_line_option->selected_page_number, page.page_number)) return 1;
   if (page.has_content_stream == 0) {
     report_page_without_content_stream(&page);
     return 1;
