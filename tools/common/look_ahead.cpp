@@ -198,12 +198,6 @@ void release_entry(look_ahead_entry &entry) {
   entry.state = entry_state::empty;
 }
 
-bool is_page_edited_by_pass(const page_object_information &page) {
-  const uint32_t selected_page_number = look_ahead.p_command_line_option->selected_page_number;
-  return (selected_page_number == 0 || selected_page_number == page.page_number) &&
-         page.has_content_stream != 0;
-}
-
 // Under the lock: the next page after both the pass and the pages already
 // taken that the pass will edit, or false when there is none.
 bool find_next_page(uint32_t *p_record_index) {
@@ -216,7 +210,8 @@ bool find_next_page(uint32_t *p_record_index) {
     index = look_ahead.pass_record_index + 1;
   }
   for (; index < pages.number_of_page_objects; ++index) {
-    if (is_page_edited_by_pass(page_records[index])) {
+    if (is_page_edited_by_pass(page_records[index],
+                               look_ahead.p_command_line_option->selected_page_number)) {
       *p_record_index = index;
       return true;
     }
