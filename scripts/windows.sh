@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with mingw-w64 and tests them under wine:
 #   scripts/windows.sh [folder]        (default: build/windows)
-# <folder>/cross is the cross build: quirelib.dll and the four console
+# <folder>/cross is the cross build: quirelib.dll and the six console
 # programs in <folder>/cross/tools. <folder>/tests is a Linux build of the
 # end-to-end suites that runs those programs under wine (through the wrappers
 # of tests/windows), with the checks of the DLL's exports and of the console

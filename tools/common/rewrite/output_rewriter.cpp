@@ -204,8 +204,10 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
   return is_ok;
 }
 
-// A worker's run of the edit step on a page the pass will come to: whatever
-// it deflates is kept by deflate_page_data; everything else is let go.
+// A worker's run of the edit step on a page the pass will come to: what the
+// pass can take is kept by the look-ahead's calls in the step (the deflated
+// new data, or a stream edit's verdict or edited stream with its report
+// lines); everything else is let go.
 void edit_page_ahead(pdf_file_information *p_worker_input_file_information,
                      const page_object_information *p_page_object_information,
                      command_line_option *p_worker_command_line_option) {
