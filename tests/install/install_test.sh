@@ -6,11 +6,13 @@
 # one C++) against the installed library, once through pkg-config and once
 # through find_package, and runs them on a sample PDF; last, moves the whole
 # prefix and does it again.
+# The programs are those of the program list (tools/programs.txt).
 #   install_test.sh <build dir> <sample pdf>
 set -euo pipefail
 build_dir=$1
 sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
+mapfile -t programs < <(bash "$here/../../scripts/programs.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -37,7 +39,7 @@ soname=$(objdump -p "$libdir/libquirelib.so.6.0.0" | awk '/SONAME/ {print $2}')
 
 # The programs find the installed library by themselves (no LD_LIBRARY_PATH),
 # and it is the installed one, not the build's.
-for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
+for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "missing installed program $program"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "missing manual page of $program"
   loaded=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/$program" | awk '$1 == "libquirelib.so.6" {print $3}')
@@ -64,7 +66,7 @@ page_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk 'previous == ".TP" {print $2} {previous = $1}' |
     { grep -v '^/?$' || true; } | sort -u
 }
-for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
+for program in "${programs[@]}"; do
   "$prefix/bin/$program" '/?' >"$work/$program.help"
   help_options "$work/$program.help" >"$work/$program.help_options"
   page_options "$prefix/share/man/man1/$program.1" >"$work/$program.page_options"

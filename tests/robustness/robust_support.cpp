@@ -53,16 +53,26 @@ class silenced_output {
   int saved_ = -1;
 };
 
+// The options that make a program change every page of the fixture, for the
+// programs that need some; the others run with none.
+std::vector<std::string> options_for_every_page(std::string_view name) {
+  if (name == "seekswap") return {"/fs0.12 w", "/rs0.72 w"};
+  return {};
+}
+
 }  // namespace
 
 const std::vector<program_spec> &programs_under_test() {
-  static const std::vector<program_spec> programs = {
-      {"putleaf", program_path("putleaf"), {}, true},
-      {"seekswap", program_path("seekswap"), {"/fs0.12 w", "/rs0.72 w"}, true},
-      {"thinrule", program_path("thinrule"), {}, true},
-      {"widerule", program_path("widerule"), {}, true},
-      {"takeleaf", program_path("takeleaf"), {}, false},
-  };
+  static const std::vector<program_spec> programs = [] {
+    std::vector<program_spec> listed;
+    for (const quire_test::listed_program &program : quire_test::listed_programs) {
+      if (program.kind() == quire_test::program_kind::converts) continue;
+      listed.push_back({std::string(program.name), std::string(program.path),
+                        options_for_every_page(program.name), program.writes_pdf(),
+                        program.kind()});
+    }
+    return listed;
+  }();
   return programs;
 }
 
