@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with mingw-w64 and tests them under wine:
 #   scripts/windows.sh [folder]        (default: build/windows)
-# <folder>/cross is the cross build: quirelib.dll and the six console
-# programs in <folder>/cross/tools. <folder>/tests is a Linux build of the
-# end-to-end suites that runs those programs under wine (through the wrappers
-# of tests/windows), with the checks of the DLL's exports and of the console
-# behaviour. Where wine cannot run, the cross build and the DLL check still
-# run, and the script says why the rest does not.
+# <folder>/cross is the cross build: quirelib.dll and the console programs
+# of the program list in <folder>/cross/tools. <folder>/tests is a Linux
+# build of the end-to-end suites that runs those programs under wine (through
+# the wrappers of tests/windows), with the checks of the DLL's exports and of
+# the console behaviour. Where wine cannot run, the cross build and the DLL
+# check still run, and the script says why the rest does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -13,6 +13,7 @@ build_dir=$1
 sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t programs < <(bash "$here/../../scripts/programs.sh")
+mapfile -t programs_without_options < <(bash "$here/../../scripts/programs.sh" --part without_options)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -70,8 +71,8 @@ for program in "${programs[@]}"; do
   "$prefix/bin/$program" '/?' >"$work/$program.help"
   help_options "$work/$program.help" >"$work/$program.help_options"
   page_options "$prefix/share/man/man1/$program.1" >"$work/$program.page_options"
-  # fitleaf alone has no options.
-  [ -s "$work/$program.help_options" ] || [ "$program" = fitleaf ] ||
+  # Only the programs built without options of their own have none.
+  [ -s "$work/$program.help_options" ] || [[ " ${programs_without_options[*]} " == *" $program "* ]] ||
     fail "no options found in the help of $program"
   diff -u "$work/$program.help_options" "$work/$program.page_options" ||
     fail "the options in $program.1 differ from those of $program /?"

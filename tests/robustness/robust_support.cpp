@@ -269,15 +269,19 @@ std::string fingerprints(const run_folder &folder, const std::vector<std::string
 }
 
 // What is wrong with a successful run's output, or "" when nothing is. An
-// edited PDF file must pass qpdf --check; takeleaf's data file of each page
-// must hold what qpdf decodes from that page's content stream.
+// edited PDF file must pass qpdf --check; a program that copies may also
+// write its input's bytes as they are, damage and all; takeleaf's data file
+// of each page must hold what qpdf decodes from that page's content stream.
 std::string check_success_output(const program_spec &program, const run_folder &folder,
                                  std::string *p_details) {
   const std::string input_path = folder.file(input_name);
   if (program.writes_pdf) {
     const std::string output_path = folder.file(output_name);
-    if (quire_test::read_binary_file(output_path) == existing_output_bytes) {
-      return "succeeded without writing its output";
+    const std::string output_bytes = quire_test::read_binary_file(output_path);
+    if (output_bytes == existing_output_bytes) return "succeeded without writing its output";
+    if (program.kind == quire_test::program_kind::copies &&
+        output_bytes == quire_test::read_binary_file(input_path)) {
+      return "";
     }
     const guarded_result qpdf = run_qpdf_check(output_path);
     if (qpdf.is_exited && qpdf.exit_status == 0) return "";

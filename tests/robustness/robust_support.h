@@ -5,8 +5,9 @@
 //   - the program ends by itself (no signal, no hang);
 //   - it either ends with exit status 1 and an "ERROR - " message, or with exit
 //     status 0 and a correct output: an output PDF file that passes
-//     qpdf --check, or (takeleaf) page data files that hold what qpdf decodes
-//     from each page's content stream;
+//     qpdf --check (a program that copies: or the input's own bytes), or
+//     (takeleaf) page data files that hold what qpdf decodes from each page's
+//     content stream;
 //   - it prints no leak warning and asks for no more memory than the input
 //     calls for;
 //   - the input file is unchanged;
