@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix and checks what is there: the
 # programs, which run without help from the environment; the library with its
 # SONAME and version; the manual pages, which agree with the programs' help
-# texts and with the library's exports. Then builds two small programs (one C,
+# texts and with the library's exports and name each other. Then builds two small programs (one C,
 # one C++) against the installed library, once through pkg-config and once
 # through find_package, and runs them on a sample PDF; last, moves the whole
 # prefix and does it again.
@@ -77,6 +77,21 @@ for program in "${programs[@]}"; do
   diff -u "$work/$program.help_options" "$work/$program.page_options" ||
     fail "the options in $program.1 differ from those of $program /?"
   grep -qF "$program /?" "$prefix/share/man/man1/$program.1" || fail "$program.1 does not tell of /?"
+done
+
+# The SEE ALSO list of every manual page names every other page.
+see_also() {
+  sed -n '/^\.SH SEE ALSO/,/^\.SH /p' "$1" | sed -nE 's/^\.BR ([a-z0-9]+) \(([0-9])\).*/\1(\2)/p'
+}
+pages=("${programs[@]/%/(1)}" "quirelib(3)")
+for page in "${pages[@]}"; do
+  name=${page%(*}
+  section=${page#*(}
+  listed=$(see_also "$prefix/share/man/man${section%)}/$name.${section%)}")
+  for other in "${pages[@]}"; do
+    [ "$other" = "$page" ] || grep -qxF "$other" <<<"$listed" ||
+      fail "$name.${section%)} does not name $other in SEE ALSO"
+  done
 done
 
 # The library's manual page names exactly the functions the library exports.
