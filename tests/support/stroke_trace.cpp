@@ -9,10 +9,7 @@
 
 namespace quire_test {
 
-namespace {
-
-// The value of attribute `name` in a trace line, "" when it has none.
-std::string attribute(const std::string &line, const std::string &name) {
+std::string trace_attribute(const std::string &line, const std::string &name) {
   const std::string key = " " + name + "=\"";
   const size_t start = line.find(key);
   if (start == std::string::npos) return "";
@@ -20,7 +17,14 @@ std::string attribute(const std::string &line, const std::string &name) {
   return line.substr(value_start, line.find('"', value_start) - value_start);
 }
 
-}  // namespace
+std::string mutool_trace(const std::string &pdf_path) {
+  const std::string mutool = find_on_path("mutool");
+  if (mutool.empty())
+    throw std::runtime_error("mutool not found (scripts/install-deps.sh installs it)");
+  const program_result trace = run_program(mutool, {"trace", pdf_path});
+  if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
+  return trace.output;
+}
 
 double traced_path::page_width() const {
   const double s = a * a + b * b + c * c + d * d;
@@ -31,27 +35,22 @@ double traced_path::page_width() const {
 }
 
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
-  const std::string mutool = find_on_path("mutool");
-  if (mutool.empty())
-    throw std::runtime_error("mutool not found (scripts/install-deps.sh installs it)");
-  const program_result trace = run_program(mutool, {"trace", pdf_path});
-  if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
   std::vector<traced_path> paths;
-  std::istringstream lines(trace.output);
+  std::istringstream lines(mutool_trace(pdf_path));
   std::string line;
   unsigned page = 0;
   while (std::getline(lines, line)) {
     // Paths inside a clip, a group or a mask are indented.
     line.erase(0, line.find_first_not_of(' '));
     if (line.rfind("<page ", 0) == 0)
-      page = static_cast<unsigned>(std::stoul(attribute(line, "number")));
+      page = static_cast<unsigned>(std::stoul(trace_attribute(line, "number")));
     const bool is_stroke = line.rfind("<stroke_path ", 0) == 0;
     if (!is_stroke && line.rfind("<fill_path ", 0) != 0) continue;
     traced_path path;
     path.is_stroke = is_stroke;
     path.page = page;
-    if (is_stroke) path.line_width = std::stod("0" + attribute(line, "linewidth"));
-    std::istringstream transform(attribute(line, "transform"));
+    if (is_stroke) path.line_width = std::stod("0" + trace_attribute(line, "linewidth"));
+    std::istringstream transform(trace_attribute(line, "transform"));
     transform >> path.a >> path.b >> path.c >> path.d;
     paths.push_back(path);
   }

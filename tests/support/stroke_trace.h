@@ -18,6 +18,12 @@ struct traced_path {
   double page_width() const;
 };
 
+// What mutool trace prints for the file. Throws when mutool is missing or
+// fails.
+std::string mutool_trace(const std::string &pdf_path);
+// The value of attribute `name` in a line of it, "" when it has none.
+std::string trace_attribute(const std::string &line, const std::string &name);
+
 // Every painted path of every page of the file, in painting order. Throws
 // when mutool is missing or fails.
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path);

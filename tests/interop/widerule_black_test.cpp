@@ -1,0 +1,82 @@
+// widerule /k on the scores of the corpus (LilyPond's, MuseScore's,
+// abcm2ps's, Verovio's through rsvg-convert and Chromium, and Ghostscript's
+// CMYK and ICC-based conversions), after fitleaf: every black that mutool
+// trace sees painted in a form other than gray 0 is painted in gray 0
+// afterwards, every other colour is painted as before, in the same order, and
+// no colour operator left in a page or form sets black in another form
+// (black through a named colour space, ICCBased by its N, CalGray and CalRGB
+// included).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "colour_judge.h"
+#include "interop_checks.h"
+#include "pdf_builder.h"
+#include "program_runner.h"
+
+namespace interop {
+namespace {
+
+struct score_case {
+  std::string name;
+  bool is_kept = false;  // a kept file; a LilyPond entry otherwise
+};
+void PrintTo(const score_case &score, std::ostream *out) {
+  *out << score.name;
+}
+
+std::vector<score_case> score_cases() {
+  std::vector<score_case> cases;
+  for (const corpus_entry &entry : corpus_entries()) {
+    if (entry.made_by == writer::lilypond) cases.push_back({entry.name, false});
+  }
+  for (const kept_file &file : kept_files()) {
+    if (file.is_score) cases.push_back({file.name, true});
+  }
+  return cases;
+}
+
+class WideruleBlack : public testing::TestWithParam<score_case> {};
+
+TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
+  INTEROP_REQUIRE_PROGRAM(program::widerule);
+  for (const char *tool : {"qpdf", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
+  const score_case &score = GetParam();
+  INTEROP_SKIP_WHILE_AWAITING(score.name, true);
+  const corpus_file &file = score.is_kept ? fitted_kept_file(score.name) : profile_file(score.name);
+  INTEROP_REQUIRE_FILE(file);
+  note_corpus_file((score.is_kept ? "fitted/" : "profile/") + score.name, file);
+
+  quire_test::temporary_directory directory("interop_widerule_black");
+  copy_into(file.path, directory.path(), "in.pdf");
+  const program_run run =
+      run_counted(program::widerule, {"/k", "in.pdf", "out.pdf"}, directory.path());
+  ASSERT_EQ(run.exit_status, 0) << run.messages;
+  ASSERT_TRUE(std::filesystem::exists(directory.file("out.pdf")));
+  expect_qpdf_check_passes(directory.file("out.pdf"));
+
+  const std::vector<painted_colour> before = trace_painted_colours(directory.file("in.pdf"));
+  size_t impure = 0;
+  for (const painted_colour &colour : before) impure += is_impure_black(colour) ? 1 : 0;
+  size_t made_pure = 0;
+  EXPECT_EQ(judge_pure_black(before, trace_painted_colours(directory.file("out.pdf")), made_pure),
+            "");
+  EXPECT_EQ(made_pure, impure);
+
+  const std::vector<std::string> left = impure_black_operators(directory.file("out.pdf"));
+  EXPECT_TRUE(left.empty()) << left.size() << " operators set black in a form other than g or G, "
+                            << "the first: " << (left.empty() ? "" : left.front());
+  if (impure != 0 || !impure_black_operators(directory.file("in.pdf")).empty()) {
+    EXPECT_NE(run.messages,
+              progress_line(program::widerule, "in.pdf") + nothing_done_line(program::widerule));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, WideruleBlack, testing::ValuesIn(score_cases()),
+                         [](const testing::TestParamInfo<score_case> &info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace interop
