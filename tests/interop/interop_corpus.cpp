@@ -1005,12 +1005,7 @@ const std::vector<kept_file> &kept_files() {
 }
 
 const char *awaited_fix(const std::string &name, bool is_widerule_black) {
-  static const char *const fitleaf_fix = "fitleaf's reading of reals with long fractions";
   static const char *const widerule_fix = "widerule /k through named colour spaces";
-  for (const char *waiting : {"libreoffice_writer", "libreoffice_writer_pdfa", "libreoffice_draw",
-                              "libreoffice_draw_pdfa", "jspdf", "chromium", "pdfunite", "pypdf"}) {
-    if (name == waiting) return fitleaf_fix;
-  }
   if (!is_widerule_black) return nullptr;
   for (const char *waiting : {"musescore", "gs_icc_musescore", "gs_icc_abcm2ps"}) {
     if (name == waiting) return widerule_fix;
