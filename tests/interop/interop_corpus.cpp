@@ -80,6 +80,10 @@ const std::vector<kept_file> kept = {
      "gs-icc-musescore.pdf", true, false},
     {"gs_icc_abcm2ps", "Ghostscript's ICC-based conversion of abcm2ps's file", "gs-icc-abcm2ps.pdf",
      true, false},
+    {"gs_colours", "Ghostscript: black in every form, registration, other colours",
+     "gs-colours.pdf", true, false},
+    {"gs_icc_colours", "Ghostscript's ICC-based conversion of its colour forms",
+     "gs-icc-colours.pdf", true, false},
 };
 
 // The files in today's forms: a writer run on the PostScript source of the
@@ -1007,7 +1011,8 @@ const std::vector<kept_file> &kept_files() {
 const char *awaited_fix(const std::string &name, bool is_widerule_black) {
   static const char *const widerule_fix = "widerule /k through named colour spaces";
   if (!is_widerule_black) return nullptr;
-  for (const char *waiting : {"musescore", "gs_icc_musescore", "gs_icc_abcm2ps"}) {
+  for (const char *waiting :
+       {"musescore", "gs_icc_musescore", "gs_icc_abcm2ps", "gs_icc_colours"}) {
     if (name == waiting) return widerule_fix;
   }
   return nullptr;

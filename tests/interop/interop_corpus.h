@@ -100,7 +100,7 @@ struct kept_file {
   const char *name;    // also the test name part
   const char *writer;  // who made it, and how
   const char *file;    // in tests/interop/corpus/writers/
-  bool is_score;       // a score whose black widerule /k must make pure
+  bool is_score;       // music (or staves) whose black widerule /k must make pure
   // Its pages draw "1 J 1 j " followed by an operator outside thinrule's
   // keyword table (R: "1 J 1 j q"), where thinrule stops with the entity
   // reader's message.

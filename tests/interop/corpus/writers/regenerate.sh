@@ -67,8 +67,10 @@ NODE_PATH="$here/node_modules" node "$here/verovio-svg.js" "$here/minuet.musicxm
 rsvg-convert -f pdf -o verovio-rsvg.pdf verovio-1.svg
 chromium_print "$work/verovio-1.svg" verovio-chromium.pdf
 
-# Ghostscript's colour conversions of two scores: to CMYK, and to
+# Ghostscript: a page of staves in every form of black and a few other
+# colours; its colour conversions of it and of two scores, to CMYK and to
 # ICC-based colour spaces.
+ps2pdf -dCompatibilityLevel=1.3 "$here/colours.ps" gs-colours.pdf
 convert_colours() {
   gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "$1" -sOutputFile="$3" "$2"
 }
@@ -76,6 +78,8 @@ convert_colours -sColorConversionStrategy=CMYK musescore.pdf gs-cmyk-musescore.p
 convert_colours -sColorConversionStrategy=UseDeviceIndependentColor musescore.pdf \
   gs-icc-musescore.pdf
 convert_colours -sColorConversionStrategy=UseDeviceIndependentColor abcm2ps.pdf gs-icc-abcm2ps.pdf
+convert_colours -sColorConversionStrategy=UseDeviceIndependentColor gs-colours.pdf \
+  gs-icc-colours.pdf
 
 cp ./*.pdf "$here/"
 echo "Made again: $(cd "$here" && ls ./*.pdf | tr '\n' ' ')"
