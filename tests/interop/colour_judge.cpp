@@ -9,19 +9,11 @@
 #include "pdf_builder.h"
 #include "pdf_checks.h"
 #include "pdf_reading.h"
-#include "stroke_trace.h"
+#include "program_runner.h"
 
 namespace interop {
 
 namespace {
-
-std::vector<double> numbers_in(const std::string &text) {
-  std::vector<double> numbers;
-  std::istringstream in(text);
-  double value = 0;
-  while (in >> value) numbers.push_back(value);
-  return numbers;
-}
 
 // A token of content stream or object syntax. Strings, hex strings and
 // inline image data are skipped whole.
@@ -357,69 +349,6 @@ std::string stream_data(std::string_view pdf, const object_extent &extent, uint3
 }
 
 }  // namespace
-
-std::vector<painted_colour> trace_painted_colours(const std::string &pdf_path) {
-  std::vector<painted_colour> colours;
-  std::istringstream lines(quire_test::mutool_trace(pdf_path));
-  std::string line;
-  unsigned page = 0;
-  while (std::getline(lines, line)) {
-    line.erase(0, line.find_first_not_of(' '));
-    if (line.rfind("<page ", 0) == 0) {
-      page = static_cast<unsigned>(std::stoul(quire_test::trace_attribute(line, "number")));
-      continue;
-    }
-    if (line.rfind("<", 0) != 0 || line.find(" colorspace=\"") == std::string::npos) continue;
-    painted_colour colour;
-    colour.page = page;
-    colour.operation = line.substr(1, line.find(' ') - 1);
-    colour.colour_space = quire_test::trace_attribute(line, "colorspace");
-    colour.components = quire_test::trace_attribute(line, "color");
-    colours.push_back(colour);
-  }
-  return colours;
-}
-
-bool is_impure_black(const painted_colour &colour) {
-  for (const char *never : {"Separation", "DeviceN", "Indexed", "Lab"}) {
-    if (colour.colour_space.find(never) != std::string::npos) return false;
-  }
-  const std::vector<double> components = numbers_in(colour.components);
-  if (components.size() == 1) return components[0] == 0 && colour.colour_space != "DeviceGray";
-  return is_black_in(components.size() == 3 ? family::rgb : family::cmyk, components);
-}
-
-bool is_pure_black(const painted_colour &colour) {
-  return colour.colour_space == "DeviceGray" && numbers_in(colour.components) == std::vector{0.0};
-}
-
-std::string judge_pure_black(const std::vector<painted_colour> &before,
-                             const std::vector<painted_colour> &after, size_t &made_pure) {
-  made_pure = 0;
-  if (before.size() != after.size()) {
-    return "painting operations: " + std::to_string(before.size()) + " before, " +
-           std::to_string(after.size()) + " after";
-  }
-  for (size_t index = 0; index < before.size(); ++index) {
-    const painted_colour &old_colour = before[index];
-    const painted_colour &new_colour = after[index];
-    const std::string where = "operation " + std::to_string(index + 1) + " (" +
-                              new_colour.operation + " on page " + std::to_string(new_colour.page) +
-                              "): ";
-    if (old_colour.page != new_colour.page || old_colour.operation != new_colour.operation) {
-      return where + "was " + old_colour.operation + " on page " + std::to_string(old_colour.page);
-    }
-    const std::string was = old_colour.colour_space + " " + old_colour.components;
-    const std::string is = new_colour.colour_space + " " + new_colour.components;
-    if (is_impure_black(old_colour)) {
-      if (!is_pure_black(new_colour)) return where + "the black " + was + " became " + is;
-      ++made_pure;
-    } else if (was != is) {
-      return where + "the colour " + was + " became " + is;
-    }
-  }
-  return "";
-}
 
 std::vector<std::string> impure_black_operators(const std::string &pdf_path) {
   const std::string pdf = quire_test::read_binary_file(pdf_path);

@@ -8,20 +8,22 @@
 #include "interop_checks.h"
 #include "pdf_builder.h"
 #include "program_runner.h"
+#include "stroke_trace.h"
 
 namespace interop {
 namespace {
 
+// The trace's judge, as these tests read it.
 struct painted_case {
   const char *colour_space;
   const char *components;
-  bool is_impure;
+  bool is_black;
   bool is_pure;
 };
 
 TEST(ColourJudge, TellsBlackFromOtherColours) {
   const painted_case cases[] = {
-      {"DeviceGray", "0", false, true},
+      {"DeviceGray", "0", true, true},
       {"DeviceGray", ".5", false, false},
       {"DeviceRGB", "0 0 0", true, false},
       {"DeviceRGB", ".8 0 0", false, false},
@@ -29,36 +31,29 @@ TEST(ColourJudge, TellsBlackFromOtherColours) {
       {"DeviceCMYK", ".7 .6 .6 1", true, false},
       {"DeviceCMYK", ".722 .675 .671 .882", false, false},
       {"DeviceCMYK", "1 1 1 0", false, false},
-      {"Separation(All)", "1", false, false},
-      {"Separation(Black)", "0", false, false},
+      {"Separation(DeviceCMYK,All)", "1", false, false},
+      {"Separation(DeviceCMYK,Black)", "0", false, false},
       {"Indexed", "0", false, false},
   };
   for (const painted_case &item : cases) {
-    const painted_colour colour{1, "fill_path", item.colour_space, item.components};
-    EXPECT_EQ(is_impure_black(colour), item.is_impure)
+    const quire_test::traced_colour colour{"fill_path", item.colour_space, item.components, 1};
+    EXPECT_EQ(quire_test::is_black(colour), item.is_black)
         << item.colour_space << " " << item.components;
-    EXPECT_EQ(is_pure_black(colour), item.is_pure) << item.colour_space << " " << item.components;
+    EXPECT_EQ(quire_test::is_pure_black(colour), item.is_pure)
+        << item.colour_space << " " << item.components;
   }
 }
 
 TEST(ColourJudge, NamesWhatChangedBesidesBlack) {
-  const std::vector<painted_colour> before = {{1, "fill_path", "DeviceRGB", "0 0 0"},
-                                              {1, "fill_text", "DeviceRGB", ".8 0 0"}};
-  size_t made_pure = 0;
-  EXPECT_EQ(
-      judge_pure_black(
-          before, {{1, "fill_path", "DeviceGray", "0"}, {1, "fill_text", "DeviceRGB", ".8 0 0"}},
-          made_pure),
-      "");
-  EXPECT_EQ(made_pure, 1u);
-  EXPECT_EQ(judge_pure_black(
-                before, {{1, "fill_path", "DeviceGray", "0"}, {1, "fill_text", "DeviceGray", ".8"}},
-                made_pure),
-            "operation 2 (fill_text on page 1): the colour DeviceRGB .8 0 0 became DeviceGray .8");
-  EXPECT_EQ(judge_pure_black(before, {before[0], before[1]}, made_pure),
-            "operation 1 (fill_path on page 1): the black DeviceRGB 0 0 0 became DeviceRGB 0 0 0");
-  EXPECT_EQ(judge_pure_black(before, {before[0]}, made_pure),
-            "painting operations: 2 before, 1 after");
+  const std::vector<quire_test::traced_colour> before = {{"fill_path", "DeviceRGB", "0 0 0", 1},
+                                                         {"fill_text", "DeviceRGB", ".8 0 0", 1}};
+  EXPECT_EQ(quire_test::judge_pure_black(before, {{"fill_path", "DeviceGray", "0", 1}, before[1]}),
+            "");
+  EXPECT_NE(quire_test::judge_pure_black(before, {{"fill_path", "DeviceGray", "0", 1},
+                                                  {"fill_text", "DeviceGray", ".8", 1}}),
+            "");
+  EXPECT_NE(quire_test::judge_pure_black(before, before), "");
+  EXPECT_NE(quire_test::judge_pure_black(before, {before[0]}), "");
 }
 
 // A one-page file whose page names colour spaces in its resources and draws

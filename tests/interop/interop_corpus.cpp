@@ -1008,13 +1008,7 @@ const std::vector<kept_file> &kept_files() {
   return kept;
 }
 
-const char *awaited_fix(const std::string &name, bool is_widerule_black) {
-  static const char *const widerule_fix = "widerule /k through named colour spaces";
-  if (!is_widerule_black) return nullptr;
-  for (const char *waiting :
-       {"musescore", "gs_icc_musescore", "gs_icc_abcm2ps", "gs_icc_colours"}) {
-    if (name == waiting) return widerule_fix;
-  }
+const char *awaited_fix(const std::string &, bool) {
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "interop_checks.h"
 #include "pdf_builder.h"
 #include "program_runner.h"
+#include "stroke_trace.h"
 
 namespace interop {
 namespace {
@@ -56,13 +57,15 @@ TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
   ASSERT_TRUE(std::filesystem::exists(directory.file("out.pdf")));
   expect_qpdf_check_passes(directory.file("out.pdf"));
 
-  const std::vector<painted_colour> before = trace_painted_colours(directory.file("in.pdf"));
+  const std::vector<quire_test::traced_colour> before =
+      quire_test::trace_painted_colours(directory.file("in.pdf"));
   size_t impure = 0;
-  for (const painted_colour &colour : before) impure += is_impure_black(colour) ? 1 : 0;
-  size_t made_pure = 0;
-  EXPECT_EQ(judge_pure_black(before, trace_painted_colours(directory.file("out.pdf")), made_pure),
+  for (const quire_test::traced_colour &colour : before) {
+    if (quire_test::is_black(colour) && !quire_test::is_pure_black(colour)) ++impure;
+  }
+  EXPECT_EQ(quire_test::judge_pure_black(
+                before, quire_test::trace_painted_colours(directory.file("out.pdf"))),
             "");
-  EXPECT_EQ(made_pure, impure);
 
   const std::vector<std::string> left = impure_black_operators(directory.file("out.pdf"));
   EXPECT_TRUE(left.empty()) << left.size() << " operators set black in a form other than g or G, "
