@@ -35,7 +35,6 @@ TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
   const fitleaf_case &input = GetParam();
   INTEROP_REQUIRE_PROGRAM(program::fitleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
-  INTEROP_SKIP_WHILE_AWAITING(input.name, false);
   const corpus_file &file = unfitted_file(input);
   INTEROP_REQUIRE_FILE(file);
   note_corpus_file(input.unfitted_id, file);

@@ -57,33 +57,31 @@ const std::vector<corpus_entry> entries = {
 };
 
 const std::vector<kept_file> kept = {
-    {"libreoffice_writer", "LibreOffice Writer", "libreoffice-writer.pdf", false, false},
+    {"libreoffice_writer", "LibreOffice Writer", "libreoffice-writer.pdf", false},
     {"libreoffice_writer_pdfa", "LibreOffice Writer, PDF/A-2b", "libreoffice-writer-pdfa.pdf",
-     false, false},
-    {"libreoffice_draw", "LibreOffice Draw", "libreoffice-draw.pdf", false, false},
-    {"libreoffice_draw_pdfa", "LibreOffice Draw, PDF/A-2b", "libreoffice-draw-pdfa.pdf", false,
      false},
-    {"jspdf", "jsPDF", "jspdf.pdf", false, false},
-    {"chromium", "Chromium's printer, with a Type 3 font", "chromium.pdf", false, false},
-    {"pdfunite", "pdfunite's merge of LibreOffice's and jsPDF's files", "pdfunite.pdf", false,
-     false},
-    {"pypdf", "pypdf's merge of LibreOffice's and Chromium's files", "pypdf.pdf", false, false},
-    {"r_pdf", "R's pdf() device", "r-pdf.pdf", false, true},
-    {"imagemagick", "ImageMagick", "imagemagick.pdf", false, false},
-    {"musescore", "MuseScore 3", "musescore.pdf", true, false},
-    {"abcm2ps", "abcm2ps through ps2pdf", "abcm2ps.pdf", true, false},
-    {"verovio_rsvg", "Verovio through rsvg-convert", "verovio-rsvg.pdf", true, false},
-    {"verovio_chromium", "Verovio through Chromium's printer", "verovio-chromium.pdf", true, false},
+    {"libreoffice_draw", "LibreOffice Draw", "libreoffice-draw.pdf", false},
+    {"libreoffice_draw_pdfa", "LibreOffice Draw, PDF/A-2b", "libreoffice-draw-pdfa.pdf", false},
+    {"jspdf", "jsPDF", "jspdf.pdf", false},
+    {"chromium", "Chromium's printer, with a Type 3 font", "chromium.pdf", false},
+    {"pdfunite", "pdfunite's merge of LibreOffice's and jsPDF's files", "pdfunite.pdf", false},
+    {"pypdf", "pypdf's merge of LibreOffice's and Chromium's files", "pypdf.pdf", false},
+    {"r_pdf", "R's pdf() device", "r-pdf.pdf", true},
+    {"imagemagick", "ImageMagick", "imagemagick.pdf", false},
+    {"musescore", "MuseScore 3", "musescore.pdf", false},
+    {"abcm2ps", "abcm2ps through ps2pdf", "abcm2ps.pdf", false},
+    {"verovio_rsvg", "Verovio through rsvg-convert", "verovio-rsvg.pdf", false},
+    {"verovio_chromium", "Verovio through Chromium's printer", "verovio-chromium.pdf", false},
     {"gs_cmyk_musescore", "Ghostscript's CMYK conversion of MuseScore's file",
-     "gs-cmyk-musescore.pdf", true, false},
+     "gs-cmyk-musescore.pdf", false},
     {"gs_icc_musescore", "Ghostscript's ICC-based conversion of MuseScore's file",
-     "gs-icc-musescore.pdf", true, false},
+     "gs-icc-musescore.pdf", false},
     {"gs_icc_abcm2ps", "Ghostscript's ICC-based conversion of abcm2ps's file", "gs-icc-abcm2ps.pdf",
-     true, false},
+     false},
     {"gs_colours", "Ghostscript: black in every form, registration, other colours",
-     "gs-colours.pdf", true, false},
+     "gs-colours.pdf", false},
     {"gs_icc_colours", "Ghostscript's ICC-based conversion of its colour forms",
-     "gs-icc-colours.pdf", true, false},
+     "gs-icc-colours.pdf", false},
 };
 
 // The files in today's forms: a writer run on the PostScript source of the
@@ -1006,10 +1004,6 @@ const corpus_file &fitted_file(const fitleaf_case &fitted) {
 
 const std::vector<kept_file> &kept_files() {
   return kept;
-}
-
-const char *awaited_fix(const std::string &, bool) {
-  return nullptr;
 }
 
 const corpus_file &fitted_kept_file(const std::string &name) {

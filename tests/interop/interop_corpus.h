@@ -100,7 +100,6 @@ struct kept_file {
   const char *name;    // also the test name part
   const char *writer;  // who made it, and how
   const char *file;    // in tests/interop/corpus/writers/
-  bool is_score;       // music (or staves) whose black widerule /k must make pure
   // Its pages draw "1 J 1 j " followed by an operator outside thinrule's
   // keyword table (R: "1 J 1 j q"), where thinrule stops with the entity
   // reader's message.
@@ -110,16 +109,6 @@ const std::vector<kept_file> &kept_files();
 inline void PrintTo(const kept_file &file, std::ostream *out) {
   *out << file.name;
 }
-// The fix of a program that a case on a kept file waits for, while it is not
-// on this branch (nullptr when there is none): the first for the
-// cases on fitleaf's output, the second for the judge of widerule /k.
-const char *awaited_fix(const std::string &name, bool is_widerule_black);
-#define INTEROP_SKIP_WHILE_AWAITING(name, is_widerule_black)                   \
-  do {                                                                         \
-    if (const char *awaited = ::interop::awaited_fix(name, is_widerule_black)) \
-      GTEST_SKIP() << "waits for " << awaited;                                 \
-  } while (0)
-
 // fitleaf's output of a kept file.
 const corpus_file &fitted_kept_file(const std::string &name);
 

@@ -1,6 +1,7 @@
-// widerule /k on the scores of the corpus (LilyPond's, MuseScore's,
-// abcm2ps's, Verovio's through rsvg-convert and Chromium, and Ghostscript's
-// CMYK and ICC-based conversions), after fitleaf: every black that mutool
+// widerule /k on the profile files of the corpus and fitleaf's output of the
+// kept files (the scores of LilyPond, MuseScore, abcm2ps, Verovio through
+// rsvg-convert and Chromium, Ghostscript's CMYK and ICC-based conversions, and
+// every other writer's colours): every black that mutool
 // trace sees painted in a form other than gray 0 is painted in gray 0
 // afterwards, every other colour is painted as before, in the same order, and
 // no colour operator left in a page or form sets black in another form
@@ -19,35 +20,34 @@
 namespace interop {
 namespace {
 
-struct score_case {
+struct black_case {
   std::string name;
-  bool is_kept = false;  // a kept file; a LilyPond entry otherwise
+  bool is_kept = false;  // a kept file; an entry's profile file otherwise
 };
-void PrintTo(const score_case &score, std::ostream *out) {
-  *out << score.name;
+void PrintTo(const black_case &item, std::ostream *out) {
+  *out << item.name;
 }
 
-std::vector<score_case> score_cases() {
-  std::vector<score_case> cases;
+std::vector<black_case> black_cases() {
+  std::vector<black_case> cases;
   for (const corpus_entry &entry : corpus_entries()) {
-    if (entry.made_by == writer::lilypond) cases.push_back({entry.name, false});
+    cases.push_back({entry.name, false});
   }
   for (const kept_file &file : kept_files()) {
-    if (file.is_score) cases.push_back({file.name, true});
+    cases.push_back({file.name, true});
   }
   return cases;
 }
 
-class WideruleBlack : public testing::TestWithParam<score_case> {};
+class WideruleBlack : public testing::TestWithParam<black_case> {};
 
 TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
   INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
-  const score_case &score = GetParam();
-  INTEROP_SKIP_WHILE_AWAITING(score.name, true);
-  const corpus_file &file = score.is_kept ? fitted_kept_file(score.name) : profile_file(score.name);
+  const black_case &item = GetParam();
+  const corpus_file &file = item.is_kept ? fitted_kept_file(item.name) : profile_file(item.name);
   INTEROP_REQUIRE_FILE(file);
-  note_corpus_file((score.is_kept ? "fitted/" : "profile/") + score.name, file);
+  note_corpus_file((item.is_kept ? "fitted/" : "profile/") + item.name, file);
 
   quire_test::temporary_directory directory("interop_widerule_black");
   copy_into(file.path, directory.path(), "in.pdf");
@@ -76,8 +76,8 @@ TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scores, WideruleBlack, testing::ValuesIn(score_cases()),
-                         [](const testing::TestParamInfo<score_case> &info) {
+INSTANTIATE_TEST_SUITE_P(Scores, WideruleBlack, testing::ValuesIn(black_cases()),
+                         [](const testing::TestParamInfo<black_case> &info) {
                            return info.param.name;
                          });
 

@@ -58,7 +58,6 @@ class WideruleOnCorpus : public testing::TestWithParam<fitleaf_case> {};
 TEST_P(WideruleOnCorpus, LeavesNoStrokeThinnerThanTheMinimum) {
   INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
-  INTEROP_SKIP_WHILE_AWAITING(GetParam().name, false);
   const corpus_file &file = fitted_file(GetParam());
   INTEROP_REQUIRE_FILE(file);
   note_corpus_file(GetParam().fitted_id, file);
