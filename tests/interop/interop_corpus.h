@@ -104,6 +104,9 @@ struct kept_file {
   // keyword table (R: "1 J 1 j q"), where thinrule stops with the entity
   // reader's message.
   bool stops_thinrule;
+  // It sets black in another form than "0 g" or "0 G" (which widerule /k
+  // makes pure), as mutool trace or its colour operators show.
+  bool sets_impure_black;
 };
 const std::vector<kept_file> &kept_files();
 inline void PrintTo(const kept_file &file, std::ostream *out) {

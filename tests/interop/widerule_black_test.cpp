@@ -23,6 +23,7 @@ namespace {
 struct black_case {
   std::string name;
   bool is_kept = false;  // a kept file; an entry's profile file otherwise
+  bool sets_impure_black = false;
 };
 void PrintTo(const black_case &item, std::ostream *out) {
   *out << item.name;
@@ -31,10 +32,10 @@ void PrintTo(const black_case &item, std::ostream *out) {
 std::vector<black_case> black_cases() {
   std::vector<black_case> cases;
   for (const corpus_entry &entry : corpus_entries()) {
-    cases.push_back({entry.name, false});
+    cases.push_back({entry.name, false, false});
   }
   for (const kept_file &file : kept_files()) {
-    cases.push_back({file.name, true});
+    cases.push_back({file.name, true, file.sets_impure_black});
   }
   return cases;
 }
@@ -70,7 +71,12 @@ TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
   const std::vector<std::string> left = impure_black_operators(directory.file("out.pdf"));
   EXPECT_TRUE(left.empty()) << left.size() << " operators set black in a form other than g or G, "
                             << "the first: " << (left.empty() ? "" : left.front());
-  if (impure != 0 || !impure_black_operators(directory.file("in.pdf")).empty()) {
+  // The file holds the black it was chosen for (a file made again by its
+  // writer, or a judge that sees nothing, would otherwise pass unnoticed).
+  const bool sets_impure_black =
+      impure != 0 || !impure_black_operators(directory.file("in.pdf")).empty();
+  EXPECT_EQ(sets_impure_black, item.sets_impure_black) << impure << " black paintings not pure";
+  if (sets_impure_black) {
     EXPECT_NE(run.messages,
               progress_line(program::widerule, "in.pdf") + nothing_done_line(program::widerule));
   }
