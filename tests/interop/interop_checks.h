@@ -41,13 +41,6 @@ std::string figures_directory();
     }                                                                  \
   } while (0)
 
-#define INTEROP_REQUIRE_PROGRAM(which)                                       \
-  do {                                                                       \
-    if (!::interop::program_path(which)) {                                   \
-      GTEST_SKIP() << ::interop::program_name(which) << " is not built yet"; \
-    }                                                                        \
-  } while (0)
-
 #define INTEROP_REQUIRE_TOOL(name)                                                  \
   do {                                                                              \
     if (!::interop::find_tool(name)) GTEST_SKIP() << (name) << " is not installed"; \

@@ -56,7 +56,6 @@ std::set<unsigned> reported_pages(const std::string &messages) {
 class WideruleOnCorpus : public testing::TestWithParam<fitleaf_case> {};
 
 TEST_P(WideruleOnCorpus, LeavesNoStrokeThinnerThanTheMinimum) {
-  INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = fitted_file(GetParam());
   INTEROP_REQUIRE_FILE(file);
