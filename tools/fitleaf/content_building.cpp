@@ -67,6 +67,10 @@ int32_t build_page_content_stream(source_document &document, conversion_plan &pl
   const buffer_information data = content.view();
   if (compress_data(&data, content.used() == 0 ? 1 : 0, &p_stream->stream_data_buffer) == 0)
     return 0;
+  return add_deflated_stream_dictionary(p_stream);
+}
+
+int32_t add_deflated_stream_dictionary(stream_information *p_stream) {
   p_stream->stream_data_length = p_stream->stream_data_buffer.size;
   if (build_stream_dictionary(&p_stream->dictionary_buffer, p_stream->stream_data_length,
                               "FlateDecode") == 0) {

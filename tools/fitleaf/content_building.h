@@ -18,6 +18,10 @@ int32_t decode_page_content(source_document &document, conversion_plan &plan, co
 int32_t build_page_content_stream(source_document &document, conversion_plan &plan, page_plan &page,
                                   stream_information *p_stream);
 
+// The Length and Filter dictionary of a stream whose data buffer holds its
+// deflated data; the stream is released when it cannot be made.
+int32_t add_deflated_stream_dictionary(stream_information *p_stream);
+
 // The output trailer from the input's newest: Size, Root, Info when it names
 // an object in use, ID (literal strings written in hexadecimal).
 int32_t fill_output_trailer(source_document &document, const conversion_plan &plan,
