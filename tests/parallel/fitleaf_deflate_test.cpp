@@ -20,10 +20,12 @@ using quire_test::observed_run;
 
 // A folder with in.pdf, where fitleaf runs: 12 pages each drawing a Contents
 // array of two streams (joined and deflated anew), every third page's content
-// about 1 MB, and two pages sharing one stream without a filter.
+// about 1 MB, and two pages sharing one stream without a filter. With
+// `is_fifth_page_huge` the fifth page's content is 64 MB, more than the
+// workers' memory budget holds.
 class built_pages_folder {
  public:
-  built_pages_folder() {
+  explicit built_pages_folder(bool is_fifth_page_huge = false) {
     constexpr int page_count = 12;
     quire_test::pdf_builder builder;
     builder.add_object("<< /Type /Catalog /Pages 2 0 R >>");
@@ -34,7 +36,11 @@ class built_pages_folder {
     const uint32_t shared = builder.add_stream(quire_test::score_page_content(99), "");
     for (int page = 0; page < page_count + 2; ++page) {
       const uint32_t head = builder.add_stream(quire_test::flate_compress("q 0 0 0 rg"));
-      const std::string body = page % 3 == 0 ? long_content : quire_test::score_page_content(page);
+      std::string body = page % 3 == 0 ? long_content : quire_test::score_page_content(page);
+      if (page == 4 && is_fifth_page_huge) {
+        body.clear();
+        while (body.size() < 64000000) body += "0 0 m 612 792 l S\n";
+      }
       const uint32_t tail = builder.add_stream(quire_test::flate_compress(body + "\nQ"));
       const std::string contents = page >= page_count ? std::to_string(shared) + " 0 R"
                                                       : "[" + std::to_string(head) + " 0 R " +
@@ -82,6 +88,19 @@ TEST_F(fitleaf_deflate_test, same_output_on_one_and_every_processor) {
   for (int repetition = 0; repetition < 3; ++repetition) {
     quire_test::expect_same_run(folder.run("true", processors.every_processor), alone);
   }
+}
+
+// A page beyond the budget is the main thread's; the workers go on with the
+// pages after it.
+TEST_F(fitleaf_deflate_test, page_beyond_the_workers_budget) {
+  const built_pages_folder folder(true);
+  const quire_test::processor_sets processors = quire_test::usable_processor_sets();
+  const observed_run alone = folder.run("true", processors.one_processor);
+  ASSERT_EQ(alone.result.exit_status, 0) << alone.result.output;
+  ASSERT_NE(alone.result.output.find("WARNING - Page 5: the content stream inflates to 64"),
+            std::string::npos)
+      << alone.result.output;
+  quire_test::expect_same_run(folder.run("true", processors.every_processor), alone);
 }
 
 // The workers hold pages ahead of the one being written; the main thread must

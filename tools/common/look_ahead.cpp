@@ -25,10 +25,8 @@
 #include <new>
 
 #include "look_ahead_files.h"
+#include "worker_memory.h"
 #include "worker_threads.h"
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #endif
 
 #ifdef QUIRE_NO_LOOK_AHEAD
@@ -71,23 +69,14 @@ constexpr uint32_t largest_worker_count = worker_thread_set::largest_count;
 // Pages each worker may hold or work on ahead of the pass.
 constexpr uint32_t results_per_worker = 2;
 
-constexpr uint64_t mebibyte = 1024 * 1024;
-constexpr uint64_t flate_limit = QUIRE_FLATE_DATA_LIMIT;
-// The most the workers hold at once, whatever the number of processors:
-// their stacks, the pages they are at and the results they keep, and room
-// for the gaps their blocks leave in the heap.
-constexpr uint64_t memory_budget = 64 * mebibyte;
-constexpr uint64_t heap_gap_share = 8 * mebibyte;
-// A worker's stack is mapped in full, but only what it touches is resident;
-// the budget counts this much of it.
+// The most the workers hold at once (worker_memory.h).
+using worker_memory::flate_limit;
+using worker_memory::heap_gap_share;
+using worker_memory::mebibyte;
+using worker_memory::page_extras_size;
+constexpr uint64_t memory_budget = worker_memory::budget;
 constexpr size_t worker_stack_size = 2 * mebibyte;
-constexpr uint64_t worker_stack_share = mebibyte / 4;
-// zlib's state while deflating at the strongest level, the report lines and
-// the like, with room to spare.
-constexpr uint64_t page_extras_size = mebibyte / 2;
-
-// Blocks from this size on are mapped on their own while the workers run.
-constexpr int mapped_block_threshold = 1024 * 1024;
+constexpr uint64_t worker_stack_share = worker_memory::stack_share;
 
 // The budget counts blocks at their size as allocated, though a mapped block
 // is resident only where it is written.
@@ -484,16 +473,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
     entry.is_report_whole = true;
   }
 
-#ifdef __GLIBC__
-  // One heap for all threads: another thread's heap would reserve 64 MiB of
-  // address space for good, and what the workers give back when the pass
-  // runs out could serve only them. Blocks of a MiB and more (the flate
-  // limit's) are mapped on their own and unmapped when freed, so that only
-  // what is written of them is resident: reused from a heap that several
-  // threads share, they would leave resident gaps beyond the budget.
-  mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
-#endif
+  worker_memory::share_one_heap();
 
   look_ahead.entry_count = entry_count;
   look_ahead.p_input_file_information = p_input_file_information;

@@ -7,9 +7,10 @@
 
 namespace fitleaf {
 
-// The page's content: its parts decoded, joined by a line end.
+// The page's content: its parts decoded, joined by a line end. Gives the
+// length of the largest part's data as stored when asked.
 int32_t decode_page_content(source_document &document, conversion_plan &plan, const page_plan &page,
-                            byte_sink &content);
+                            byte_sink &content, uint32_t *p_largest_part_length = nullptr);
 
 // The page's new stream (its buffers named, not initialised): the parts
 // decoded and joined by a line end, deflated at level 9 under a dictionary of

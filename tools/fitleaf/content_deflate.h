@@ -1,10 +1,17 @@
 // Deflating the pages fitleaf builds on worker threads while the main thread
 // writes the output. Workers decode and deflate the next pages in the order
-// the output names them, at most a few pages ahead of the page being written,
-// and keep the deflated bytes; the main thread takes them when it reaches the
-// page, or builds the page itself when no worker has finished it. Level 9
+// the output names them, at most two pages a worker ahead of the page being
+// written, and keep the deflated bytes; the main thread takes them when it
+// reaches the page, or builds the page itself when no worker has it (and no
+// worker takes it after that). Level 9
 // gives the same bytes for the same data, so the output, the report and the
 // exit status never depend on the number of processors or on timing.
+//
+// What the workers hold stays within the fixed budget of worker_memory.h: a
+// worker claims a page only when the most it can hold for it (known from the
+// survey, which decoded every page to be built) fits beside what the others
+// hold, and fewer workers start when the budget could not feed more. A page
+// that could never fit is left to the main thread.
 //
 // Workers are silent (quiet threads) and a worker that fails keeps nothing:
 // the main thread builds that page and meets the same fault. While they run,
@@ -24,6 +31,7 @@
 #include <mutex>
 #include <new>
 
+#include "worker_memory.h"
 #include "worker_threads.h"
 #endif
 
@@ -46,32 +54,36 @@ class page_deflate_pool {
 
  private:
 #ifndef QUIRE_FITLEAF_SERIAL_DEFLATE
-  enum job_state : uint32_t { job_waiting = 0, job_working, job_done, job_failed, job_taken };
+  enum class job_state : uint32_t { empty, working, done, failed };
+  // A page a worker has claimed, and its deflated data once done.
   struct deflate_job {
+    job_state state;
+    uint32_t stream_number;  // the page's new stream in the output
     uint32_t page_index;
-    uint32_t state;
-    uint64_t content_size;
+    uint64_t reserved;  // the part of the budget held for the job
     buffer_information compressed;
   };
   static constexpr uint32_t most_threads = 16;
+  static constexpr uint32_t jobs_per_worker = 2;
   static constexpr size_t worker_stack_size = 1024 * 1024;
 
-  deflate_job *jobs() {
-    return reinterpret_cast<deflate_job *>(job_buffer_.p_data);
-  }
   void run_jobs();
+  // Under the lock, waiting as needed for a free job and room in the budget:
+  // a job for the next page, now `working`, or null when the worker is to end.
+  deflate_job *claim_next_job(std::unique_lock<std::mutex> &lock);
+  // Under the lock: the job's part of the budget becomes `size` bytes.
+  void reserve(deflate_job &job, uint64_t size);
   static void *run_worker(void *p_pool);
   static void give_back_room();
   // Stops and joins the workers and frees what they hold.
   void stop();
-  // The job of the page, or null.
-  deflate_job *job_of(uint32_t page_index);
 
-  buffer_information job_buffer_{0, "page_deflate_jobs", 0, nullptr};
-  uint32_t job_count_ = 0;
-  uint32_t next_job_ = 0;    // the first job no thread has claimed
-  uint32_t next_taken_ = 0;  // the first job the main thread has not taken
-  uint32_t window_ = 0;      // jobs a worker may run ahead of the main thread
+  deflate_job jobs_[most_threads * jobs_per_worker];
+  uint32_t job_count_ = 0;     // the jobs in use: two for each worker
+  uint32_t last_claimed_ = 0;  // the stream a worker claimed last; 0: none yet
+  uint32_t main_stream_ = 0;   // the stream the main thread builds or took last
+  uint64_t page_budget_ = 0;
+  uint64_t reserved_in_all_ = 0;
   bool is_stopping_ = false;
   bool is_running_ = false;
   std::mutex mutex_;
