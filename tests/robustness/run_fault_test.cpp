@@ -39,15 +39,17 @@ using quire_test::write_binary_file;
 
 constexpr const char *older_bytes = "older output, to be left alone\n";
 
-// Pages of thin lines: widerule reports every one, more than a pipe holds,
-// so a run whose report nobody reads waits mid-run with its output open.
+// Pages of thin lines: widerule reports each page, about 40 KB in all, far
+// more than the one-page pipe of the signal cases and the stream's buffer
+// hold, so a run whose report nobody reads cannot end: it waits mid-run
+// with its output open.
 std::string many_lines_pdf() {
   std::string page;
   for (int line = 0; line < 12; ++line) {
     page +=
         "0.1 w 10 " + std::to_string(10 * line) + " m 200 " + std::to_string(10 * line) + " l S\n";
   }
-  return quire_test::make_score_pdf(std::vector<std::optional<std::string>>(400, page));
+  return quire_test::make_score_pdf(std::vector<std::optional<std::string>>(1000, page));
 }
 
 // One page whose data take 64 KiB.
@@ -114,7 +116,11 @@ run_end run_in(const std::string &folder, const std::string &program,
   const std::string output_path = folder + "/../report.txt";
   const std::string error_path = folder + "/../errors.txt";
   int report_pipe[2] = {-1, -1};
-  if (setting.is_output_unread_pipe && pipe(report_pipe) != 0) throw std::runtime_error("pipe");
+  if (setting.is_output_unread_pipe) {
+    if (pipe(report_pipe) != 0) throw std::runtime_error("pipe");
+    // As small as a pipe gets (a page), whatever the system's default.
+    fcntl(report_pipe[1], F_SETPIPE_SZ, 4096);
+  }
   uid_t nobody_user = 0;
   gid_t nobody_group = 0;
   if (setting.is_ordinary_user) {
@@ -173,8 +179,8 @@ run_end run_in(const std::string &folder, const std::string &program,
     while (!has_temporary_file(folder) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // Let the report fill the pipe, so that the run waits mid-write.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The run cannot end before its report is read (many_lines_pdf), so the
+    // signal or the reader's going comes while its new file is open.
     if (setting.signal_sent != 0) kill(child, setting.signal_sent);
     if (setting.is_pipe_closed) close(report_pipe[0]);
   }

@@ -32,8 +32,12 @@ std::atomic<bool> is_temporary_file_kept{false};
 
 #if defined(_WIN32)
 
-// Descriptors 0 to 2 on NUL where the process got no handle for them.
+// Descriptors 0 to 2 on NUL where the process got no handle for them. The
+// stream of such a descriptor was left without one at start and is opened
+// again on NUL, so that the report has somewhere to go (where the runtime
+// cannot, the report is lost and the run fails as any such run does).
 bool open_standard_descriptors() {
+  FILE *const streams[] = {stdin, stdout, stderr};
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     const intptr_t handle = _get_osfhandle(descriptor);
     if (handle != -1 && handle != -2) continue;
@@ -44,6 +48,8 @@ bool open_standard_descriptors() {
       _close(opened);
       if (!is_moved) return false;
     }
+    FILE *const stream = streams[descriptor];
+    if (_fileno(stream) < 0) std::freopen("NUL", descriptor == 0 ? "r" : "w", stream);
   }
   return true;
 }
