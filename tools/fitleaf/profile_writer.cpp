@@ -26,17 +26,23 @@ struct output_cursor {
   uint64_t offset;
 };
 
+// Every offset in the output's table is 32 bits: what was written must end
+// at 4294967295 bytes at most.
+int32_t count_written_bytes(output_cursor &output, uint64_t length, const char *routine) {
+  output.offset += length;
+  if (output.offset > 0xffffffffu) {
+    print_output("ERROR - The output file would pass 4294967295 bytes in %s.\n", routine);
+    return 0;
+  }
+  return 1;
+}
+
 int32_t write_bytes(output_cursor &output, const void *p_bytes, uint32_t length) {
   if (length == 0) return 1;
   const buffer_information view{1, "output_bytes", length,
                                 static_cast<unsigned char *>(const_cast<void *>(p_bytes))};
   if (write_buffer_to_file(output.p_file, &view) == 0) return 0;
-  output.offset += length;
-  if (output.offset > 0xffffffffu) {
-    print_output("ERROR - The output file would pass 4294967295 bytes in write_bytes.\n");
-    return 0;
-  }
-  return 1;
+  return count_written_bytes(output, length, "write_bytes");
 }
 
 int32_t write_text(output_cursor &output, const char *text) {
@@ -172,8 +178,7 @@ int32_t write_content_stream(page_deflate_pool &pool, output_cursor &output, pag
   const int32_t is_written = write_stream_object(output.p_file, &reference, &stream, &written);
   free_stream_information(&stream);
   if (is_written == 0) return 0;
-  output.offset += written;
-  return 1;
+  return count_written_bytes(output, written, "write_content_stream");
 }
 
 int32_t write_objects(source_document &document, conversion_plan &plan, output_cursor &output,
