@@ -132,13 +132,19 @@ void content_rewriter::concatenate_matrix() {
 
 int32_t content_rewriter::set_line_width_from_graphics_state() {
   if (!has_one_name_operand()) return 1;
-  int32_t has_line_width = 0;
-  int64_t line_width = 0;
-  if (find_extgstate_line_width(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
-                                &has_line_width, &line_width) == 0) {
-    return 0;
+  const std::string_view name_token = tokenizer_.text_of(operands_[0]);
+  const graphics_state_width *p_width = graphics_state_widths_.find(name_token);
+  if (p_width == nullptr) {
+    graphics_state_width width;
+    if (find_extgstate_line_width(rules_.p_page_resources, name_token, &width.has_line_width,
+                                  &width.line_width) == 0) {
+      return 0;
+    }
+    graphics_state_widths_.keep(name_token, width);
+    p_width = graphics_state_widths_.find(name_token);
   }
-  if (has_line_width == 1) {
+  const int64_t line_width = p_width->line_width;
+  if (p_width->has_line_width == 1) {
     graphics_state &state = states_.current();
     state.line_width = line_width < 0 ? -line_width : line_width;
     state.width_text_length = 0;

@@ -91,11 +91,14 @@ int32_t content_rewriter::set_colour_space(colour_state &colour) {
   colour.space = {colour_family::other, false};
   if (!has_one_name_operand()) return 1;
   const std::string_view name_token = tokenizer_.text_of(operands_[0]);
-  if (name_token != looked_up_space_name_) {
-    if (find_colour_space(rules_.p_page_resources, name_token, &looked_up_space_) == 0) return 0;
-    looked_up_space_name_ = name_token;
+  const colour_space *p_space = colour_spaces_.find(name_token);
+  if (p_space == nullptr) {
+    colour_space space;
+    if (find_colour_space(rules_.p_page_resources, name_token, &space) == 0) return 0;
+    colour_spaces_.keep(name_token, space);
+    p_space = colour_spaces_.find(name_token);
   }
-  colour.space = looked_up_space_;
+  colour.space = *p_space;
   colour.space_name_start = operands_[0].start;
   colour.space_name_length = operands_[0].length;
   return 1;
