@@ -36,10 +36,9 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            command_line_option *p_command_line_option,
                            page_edit_information *p_page_edit,
                            int32_t *p_is_stream_object_unchanged) {
+  // Read only when the page's data name a resource.
   page_resources resources;
-  if (get_page_resources(p_input_file_information, p_page_object_information, &resources) == 0) {
-    return 0;
-  }
+  defer_page_resources(p_input_file_information, p_page_object_information, &resources);
   page_resources_release resources_release(resources);
   if (get_stream_object(&p_input_file_information->file_information,
                         &p_input_file_information->xref_and_trailer_information,
