@@ -16,6 +16,7 @@
 #include "content_tokens.h"
 #include "graphics_state.h"
 #include "lookup_cache.h"
+#include "number_token.h"
 #include "page_resources.h"
 #include "stream_builder.h"
 
