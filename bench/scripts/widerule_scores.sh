@@ -147,7 +147,7 @@ awk -v processor="$processor" -v pages="$(qpdf --show-npages "$input")" \
     printf "| `limit_work widen` | %s | 1 | |\n", join(limit, r)
     if (instructions != "") {
       split(instructions, counts, " ")
-      printf "\nInstructions (callgrind): widerule %d, the limit %d: %.3f.\n", counts[1], counts[2], counts[1] / counts[2]
+      printf "\nInstructions (callgrind): widerule %.0f, the limit %.0f: %.3f.\n", counts[1], counts[2], counts[1] / counts[2]
     }
     printf "\nTarget, within 1.05 times the limit: %s (median %.3f).\n", median(ratio, r) <= 1.05 ? "met" : "**missed**", median(ratio, r)
   }
