@@ -2,11 +2,18 @@
 # Installs the Debian packages that building and testing need, where missing.
 set -euo pipefail
 
-# Usage: install-deps.sh [demo]. "demo" installs only what building the
-# programs and checking their output needs; without it, everything the tests use.
+# Usage: install-deps.sh [demo|writers]. "demo" installs only what building the
+# programs and checking their output needs; "writers" the writers that make
+# the kept files of the interoperability corpus again
+# (tests/interop/corpus/writers/regenerate.sh); without it, everything the
+# tests use.
 packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format)
 if [ "${1:-}" = "demo" ]; then
   packages=(cmake ninja-build g++ make zlib1g-dev qpdf)
+elif [ "${1:-}" = "writers" ]; then
+  packages=(libreoffice-writer-nogui libreoffice-draw-nogui chromium musescore3 abcm2ps librsvg2-bin r-base-core imagemagick python3-pypdf fonts-dejavu-core ghostscript poppler-utils)
+  # jsPDF and Verovio come from npm; a Node.js that brings its own npm keeps it.
+  if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 fi
 missing=()
 for package in "${packages[@]}"; do

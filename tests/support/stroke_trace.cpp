@@ -41,8 +41,8 @@ void for_each_traced_line(const std::string &pdf_path, visitor visit) {
   }
 }
 
-// Whether the colour is black in a gray, RGB or CMYK space (by the family
-// the space's name gives), not in a separation, an index or another space.
+}  // namespace
+
 bool is_black(const traced_colour &colour) {
   const std::string &space = colour.colour_space;
   const bool is_special = space.rfind("Separation", 0) == 0 || space.rfind("DeviceN", 0) == 0 ||
@@ -63,8 +63,6 @@ bool is_black(const traced_colour &colour) {
 bool is_pure_black(const traced_colour &colour) {
   return colour.colour_space == "DeviceGray" && colour.components == "0";
 }
-
-}  // namespace
 
 double traced_path::page_width() const {
   const double s = a * a + b * b + c * c + d * d;

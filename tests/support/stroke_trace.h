@@ -40,6 +40,12 @@ struct traced_colour {
   unsigned page = 0;
 };
 
+// Whether the colour is black in a gray, RGB or CMYK space (by the family
+// the space's name gives), not in a separation, an index or another space;
+// and whether it is the pure black, the gray 0.
+bool is_black(const traced_colour &colour);
+bool is_pure_black(const traced_colour &colour);
+
 // Every painting of every page of the file that has a colour, in painting
 // order. Throws when mutool is missing or fails.
 std::vector<traced_colour> trace_painted_colours(const std::string &pdf_path);
