@@ -9,7 +9,7 @@
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
+#if defined(_WIN32) || defined(__wasi__) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
 // No workers: every page is done by the pass itself. (An allocation failure
 // test counts the allocations of one thread in their order.)
 #define QUIRE_NO_LOOK_AHEAD 1

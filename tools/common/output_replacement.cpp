@@ -155,7 +155,13 @@ target_kind classify_target(const char *name, int *p_mode) {
 // less the process's mask), or with the older file's permissions.
 int create_new_file(const char *name, bool is_mode_kept, int mode) {
   const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#if defined(__wasi__)
+  // WASI files have no permissions to keep.
+  static_cast<void>(is_mode_kept);
+  static_cast<void>(mode);
+#else
   if (descriptor >= 0 && is_mode_kept) fchmod(descriptor, static_cast<mode_t>(mode));
+#endif
   return descriptor;
 }
 
