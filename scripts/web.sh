@@ -52,3 +52,11 @@ cmake -S . -B "$out/programs" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Rele
   -DQUIRE_BUILD_TESTS=OFF -DQUIRE_WASI_SYSROOT="$sysroot" -DZLIB_ROOT="$zlib" \
   -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY="$zlib/lib/libz.a"
 cmake --build "$out/programs" -j "$jobs" --target "${programs[@]}"
+mkdir -p "$out/wasm"
+for program in "${programs[@]}"; do
+  cp "$out/programs/tools/$program" "$out/wasm/$program.wasm"
+done
+
+echo "== the page"
+node web/build.mjs "$out/wasm" "$out/quire.html" "${programs[@]}"
+ls -l "$out/quire.html"
