@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh web || true
+scripts/install-deps.sh web
 
 out=$PWD/build/web
 jobs=$(nproc 2>/dev/null || echo 2)
