@@ -46,10 +46,6 @@ class GrowingFile extends File {
     if (fd_flags & wasi.FDFLAGS_APPEND) file.fd_seek(0n, wasi.WHENCE_END);
     return { ret: wasi.ERRNO_SUCCESS, fd_obj: file };
   }
-  // The bytes alone, without the spare room.
-  bytes() {
-    return this.room.slice(0, this.length);
-  }
 }
 
 class GrowingOpenFile extends OpenFile {
@@ -144,7 +140,8 @@ async function run(message) {
   const transfer = [];
   for (const [name, entry] of root.dir.contents) {
     if (entry instanceof GrowingFile && inputs.get(name) !== entry) {
-      const bytes = entry.bytes();
+      // The file's own room goes to the page, not a copy of it.
+      const bytes = entry.data;
       written[name] = bytes;
       transfer.push(bytes.buffer);
     }
