@@ -48,7 +48,19 @@ class GrowingFile extends File {
   }
 }
 
+// Reads hand the program views of the file, not copies: a run's garbage
+// would otherwise be as large as what it reads.
 class GrowingOpenFile extends OpenFile {
+  fd_read(size) {
+    const start = Number(this.file_pos);
+    const data = this.file.data.subarray(start, start + size);
+    this.file_pos += BigInt(data.length);
+    return { ret: wasi.ERRNO_SUCCESS, data };
+  }
+  fd_pread(size, offset) {
+    const start = Number(offset);
+    return { ret: wasi.ERRNO_SUCCESS, data: this.file.data.subarray(start, start + size) };
+  }
   write_at(data, offset) {
     const end = offset + data.byteLength;
     if (end > this.file.length) this.file.resize(end);
@@ -123,6 +135,25 @@ async function run(message) {
   });
   const fds = [new OpenFile(new File(new ArrayBuffer(0))), console_out, console_out, root];
   const shim = new WASI([program, ...args], [], fds, { debug: false });
+  // Writes to a growing file go straight from the program's memory (the
+  // shim copies each piece first).
+  const shim_write = shim.wasiImport.fd_write;
+  shim.wasiImport.fd_write = (fd, pieces, count, written_at) => {
+    const file = shim.fds[fd];
+    if (!(file instanceof GrowingOpenFile)) return shim_write(fd, pieces, count, written_at);
+    const memory = instance.exports.memory.buffer;
+    const words = new DataView(memory);
+    const bytes = new Uint8Array(memory);
+    let written = 0;
+    for (let index = 0; index < count; ++index) {
+      const start = words.getUint32(pieces + 8 * index, true);
+      const length = words.getUint32(pieces + 8 * index + 4, true);
+      file.fd_write(bytes.subarray(start, start + length));
+      written += length;
+    }
+    words.setUint32(written_at, written, true);
+    return wasi.ERRNO_SUCCESS;
+  };
   const instance = await WebAssembly.instantiate(await module_of(program), {
     wasi_snapshot_preview1: shim.wasiImport,
   });
