@@ -2,18 +2,26 @@
 # Installs the Debian packages that building and testing need, where missing.
 set -euo pipefail
 
-# Usage: install-deps.sh [demo|web]. "demo" installs only what building the
-# programs and checking their output needs; "web" what building the page and
-# its browser tests need (scripts/web.sh); without either, everything the
+# Usage: install-deps.sh [demo|web|writers]. "demo" installs only what
+# building the programs and checking their output needs; "web" what building
+# the page and its browser tests need (scripts/web.sh); "writers" the writers
+# that make the kept files of the interoperability corpus again
+# (tests/interop/corpus/writers/regenerate.sh); without any, everything the
 # tests use.
 web_packages=(cmake ninja-build g++ zlib1g-dev qpdf clang-14 lld-14 llvm-14 wasi-libc
   libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 dpkg-dev chromium)
-# The machine's own Node.js may come from elsewhere; Debian's otherwise.
-command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
-packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format "${web_packages[@]}")
+# The machine's own Node.js may come from elsewhere and bring its own npm;
+# Debian's otherwise.
+node_packages=()
+command -v npm >/dev/null 2>&1 || node_packages=(nodejs npm)
+packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format "${web_packages[@]}" "${node_packages[@]}")
 case "${1:-}" in
   demo) packages=(cmake ninja-build g++ make zlib1g-dev qpdf) ;;
-  web) packages=("${web_packages[@]}") ;;
+  web) packages=("${web_packages[@]}" "${node_packages[@]}") ;;
+  writers)
+    # jsPDF and Verovio come from npm.
+    packages=(libreoffice-writer-nogui libreoffice-draw-nogui chromium musescore3 abcm2ps librsvg2-bin r-base-core imagemagick python3-pypdf fonts-dejavu-core ghostscript poppler-utils "${node_packages[@]}")
+    ;;
 esac
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -56,7 +64,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
-if [ "${1:-}" != "demo" ]; then
+if [ "${1:-}" = "" ] || [ "${1:-}" = "web" ]; then
   add_source_entries
   # The page's npm packages, at the versions web/package-lock.json pins.
   web=$(dirname "$0")/../web

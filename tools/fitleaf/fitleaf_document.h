@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "byte_sink.h"
 #include "quire/quirelib.h"
 #include "source_file.h"
 
@@ -59,6 +60,8 @@ struct conversion_counts {
   uint32_t rewritten_tables;
   uint32_t rewritten_identifiers;
   uint32_t missing_contents;
+  uint32_t objects_with_unfit_numbers;  // objects the programs read that hold refused numbers
+  uint32_t fitted_numbers;              // the numbers written fitted
 };
 
 struct source_document {
@@ -108,7 +111,9 @@ inline buffer_information view_of(const unsigned char *p_first, const unsigned c
 
 // Where an object's value stands: in the file (its bytes from "N G obj" on
 // held in the location's own window) or in a decoded object stream. A
-// stream's data stay in the file: their offset and length.
+// stream's data stay in the file: their offset and length. A value holding
+// numbers the other programs' reader refuses is read from a copy with those
+// numbers fitted (`fitted_text`); its own bytes stay at p_source_value.
 struct object_location {
   object_location() = default;
   object_location(const object_location &) = delete;
@@ -117,9 +122,14 @@ struct object_location {
   void reset();
 
   source_window window{"object_location .window"};
-  const buffer_information *p_text = nullptr;  // the bytes that hold the value
-  const unsigned char *p_value = nullptr;      // first byte of the value
-  const unsigned char *p_value_end = nullptr;  // after the value
+  const buffer_information *p_text = nullptr;         // the bytes that hold the value
+  const unsigned char *p_value = nullptr;             // first byte of the value
+  const unsigned char *p_value_end = nullptr;         // after the value
+  const unsigned char *p_source_value = nullptr;      // the value as the input holds it
+  const unsigned char *p_source_value_end = nullptr;  // after it
+  uint32_t fitted_numbers = 0;                        // the numbers fitted in the value read
+  byte_sink fitted_text{"object_location .fitted_text"};
+  buffer_information fitted_view{};
   uint32_t generation = 0;
   int32_t is_in_file = 0;
   int32_t is_header_followed_by_white_space = 0;

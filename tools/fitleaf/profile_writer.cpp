@@ -93,17 +93,25 @@ int32_t write_header_lines(const source_document &document, output_cursor &outpu
          write_bytes(output, binary_comment_line, sizeof binary_comment_line);
 }
 
-// The object as it stands, with a direct and right Length.
-int32_t write_copied_object(source_document &document, output_cursor &output, uint32_t number) {
+// The object as it stands, with a direct and right Length; numbers the
+// other programs refuse are fitted in stream dictionaries and the objects
+// they read, and kept as they are elsewhere.
+int32_t write_copied_object(source_document &document, const conversion_plan &plan,
+                            output_cursor &output, uint32_t number) {
   object_location location{};
   if (locate_object(document, number, &location) == 0 ||
       write_object_header(output, number, table_generation(document, number)) == 0) {
     return 0;
   }
-  const auto value_length = static_cast<uint32_t>(location.p_value_end - location.p_value);
   if (!location.is_stream) {
-    return write_bytes(output, location.p_value, value_length) && write_text(output, "\nendobj\n");
+    const bool is_fitted = is_object_read_by_programs(plan, number);
+    if (is_fitted) document.counts.fitted_numbers += location.fitted_numbers;
+    const unsigned char *p_value = is_fitted ? location.p_value : location.p_source_value;
+    const unsigned char *p_end = is_fitted ? location.p_value_end : location.p_source_value_end;
+    return write_bytes(output, p_value, static_cast<uint32_t>(p_end - p_value)) &&
+           write_text(output, "\nendobj\n");
   }
+  document.counts.fitted_numbers += location.fitted_numbers;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "copied_stream_dictionary");
   buffer_information new_dictionary;
@@ -130,6 +138,7 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
                               const page_plan &page) {
   object_location location{};
   if (locate_object(document, number, &location) == 0) return 0;
+  document.counts.fitted_numbers += location.fitted_numbers;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "page_dictionary");
   entity_information reference{0, "contents_reference", 0, {}};
@@ -186,7 +195,7 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
       generation = page.stream_generation;
       is_written = write_content_stream(document, plan, output, page);
     } else {
-      is_written = write_copied_object(document, output, number);
+      is_written = write_copied_object(document, plan, output, number);
     }
     if (is_written == 0) return 0;
     if (object.action != action_content) generation = table_generation(document, number);

@@ -27,6 +27,7 @@ int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uin
                             p_command_line_option->is_pure_black_requested != 0,
                             p_resources_of_edited_page};
   rules.find_width_for_form = find_width_for_form;
+  rules.find_inherited_colour_use = find_inherited_colour_use;
   return rewrite_and_report(p_source_buffer, rules, page_number, 0, p_command_line_option,
                             p_is_data_unchanged, p_destination_buffer);
 }

@@ -201,23 +201,50 @@ int32_t content_rewriter::add_current_width() {
 }
 
 // A form whose strokes keep the width they are drawn with gets the width
-// they need set around its "Do", when the current one is narrower.
+// they need set around its "Do", when the current one is narrower; one that
+// sets colours in the space it is drawn with gets the black that was written
+// as gray back in its own space, and the gray again after it.
 int32_t content_rewriter::draw_form(const content_token &operator_token) {
-  if (rules_.find_width_for_form == nullptr || !has_one_name_operand() || is_in_path_ ||
-      copied_up_to_ > operands_.first_start()) {
-    return 1;
-  }
+  if (!has_one_name_operand() || is_in_path_ || copied_up_to_ > operands_.first_start()) return 1;
+  const std::string_view name_token = tokenizer_.text_of(operands_[0]);
   const graphics_state &state = states_.current();
   int64_t needed_width = 0;
-  if (rules_.find_width_for_form(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
-                                 state.matrix, rules_.minimum_width, &needed_width) == 0) {
+  if (rules_.find_width_for_form != nullptr &&
+      rules_.find_width_for_form(rules_.p_page_resources, name_token, state.matrix,
+                                 rules_.minimum_width, &needed_width) == 0) {
     return 0;
   }
-  if (needed_width == 0 || (state.line_width != 0 && state.line_width >= needed_width) ||
+  if ((state.line_width != 0 && state.line_width >= needed_width) ||
       needed_width > largest_writable_width) {
-    return 1;
+    needed_width = 0;
   }
-  return set_width_around(operands_.first_start(), operator_token, needed_width);
+  bool uses_filling_space = false;
+  bool uses_stroking_space = false;
+  if ((state.filling_colour.is_written_as_gray || state.stroking_colour.is_written_as_gray) &&
+      rules_.find_inherited_colour_use != nullptr &&
+      rules_.find_inherited_colour_use(rules_.p_page_resources, name_token, &uses_filling_space,
+                                       &uses_stroking_space) == 0) {
+    return 0;
+  }
+  const bool restores_filling = uses_filling_space && state.filling_colour.is_written_as_gray;
+  const bool restores_stroking = uses_stroking_space && state.stroking_colour.is_written_as_gray;
+  if (needed_width == 0 && !restores_filling && !restores_stroking) return 1;
+  if (copy_source_up_to(operands_.first_start()) == 0 ||
+      (needed_width != 0 &&
+       (builder_.add_width(needed_width) == 0 || builder_.add_text(" w\n") == 0)) ||
+      (restores_filling &&
+       (add_black_as_written(state.filling_colour, false) == 0 || builder_.add_text("\n") == 0)) ||
+      (restores_stroking &&
+       (add_black_as_written(state.stroking_colour, true) == 0 || builder_.add_text("\n") == 0)) ||
+      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
+      (needed_width != 0 && (builder_.add_text("\n") == 0 || add_current_width() == 0 ||
+                             builder_.add_text(" w") == 0)) ||
+      (restores_filling && builder_.add_text("\n0 g") == 0) ||
+      (restores_stroking && builder_.add_text("\n0 G") == 0)) {
+    return 0;
+  }
+  if (needed_width != 0) ++counts_.number_of_raised_widths;
+  return 1;
 }
 
 void content_rewriter::read_operands(const content_token &operator_token) {
@@ -237,6 +264,10 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   const operator_code code = classify_operator(name);
   const bool is_colour_edited =
       rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr;
+  if (code == operator_code::colour && rules_.is_pure_black_requested && !is_colour_edited) {
+    note_colour_operator(name);
+    return 1;
+  }
   if (code == operator_code::line_width || code == operator_code::draw_object ||
       code == operator_code::concatenate || code == operator_code::graphics_state ||
       (code == operator_code::colour && is_colour_edited)) {
