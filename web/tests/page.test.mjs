@@ -10,7 +10,8 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, readdirSync, existsSync } from "node:fs";
 import { join, basename } from "node:path";
-import { top, open_page, run_in_page, run_native, corpus_files } from "./browser.mjs";
+import { createServer } from "node:http";
+import { top, page_file, open_page, run_in_page, run_native, corpus_files } from "./browser.mjs";
 
 const corpus = process.env.QUIRE_CORPUS ?? join(top, "build/asan/interop-corpus");
 const examples = join(top, "examples");
@@ -54,7 +55,7 @@ const edits = [
 test("every program and option gives the console's output", async () => {
   assert.ok(existsSync(corpus), `no corpus at ${corpus}: run the interoperability tests first`);
   // fitleaf on the files of every writer and form, refused ones included.
-  const to_fit = ["original", "derived", "today", "generated"].flatMap((part) =>
+  const to_fit = ["original", "derived", "today", "generated", "kept"].flatMap((part) =>
     corpus_files(corpus, part),
   );
   const in_profile = ["profile", "fitted"].flatMap((part) => corpus_files(corpus, part));
@@ -95,7 +96,8 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
     { name: basename(encrypted.path), bytes: readFileSync(encrypted.path) },
     // Cut short in its first dictionary: nothing for fitleaf to mend.
     { name: "damaged.pdf", bytes: example_score.subarray(0, 300) },
-    { name: "again.pdf", bytes: example_score },
+    // A MuseScore score, as a musician would drop it.
+    { name: "musescore.pdf", bytes: readFileSync(join(top, "tests/interop/corpus/writers/musescore.pdf")) },
   ];
   await page.evaluate(() => document.getElementById("clear").click());
   await page.setInputFiles("#pick", dropped.map(({ name, bytes }) => ({ name, mimeType: "application/pdf", buffer: bytes })));
@@ -106,11 +108,15 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
   await page.waitForSelector("#message:has-text('All files done.')", { timeout: 120000 });
 
   // The console's result of the same steps.
-  const fitted = run_native("fitleaf", ["score.pdf", "fit.pdf"], { "score.pdf": example_score });
-  const expected = run_native("widerule", ["/w.4", "/k", "fit.pdf", "out.pdf"], { "fit.pdf": fitted.files["fit.pdf"] });
+  const console_result = (bytes) => {
+    const fitted = run_native("fitleaf", ["in.pdf", "fit.pdf"], { "in.pdf": bytes });
+    return run_native("widerule", ["/w.4", "/k", "fit.pdf", "out.pdf"], { "fit.pdf": fitted.files["fit.pdf"] });
+  };
   const items = page.locator("#files li");
   assert.equal(await items.count(), dropped.length);
+  let expected;
   for (const index of [0, dropped.length - 1]) {
+    expected = console_result(dropped[index].bytes);
     const item = items.nth(index);
     assert.equal(await item.locator(".state").textContent(), "done");
     const report = await item.locator(".report").textContent();
@@ -133,6 +139,7 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
   const [archive] = await Promise.all([page.waitForEvent("download"), page.click("#download-all")]);
   const zip = readFileSync(await archive.path());
   assert.equal(zip.readUInt32LE(0), 0x04034b50);
+  assert.ok(zip.includes(console_result(example_score).files["out.pdf"]));
   assert.ok(zip.includes(expected.files["out.pdf"]));
 
   // The before and after view: drawn, and different where lines got wider.
@@ -163,4 +170,26 @@ test("the page makes no request beyond itself", () => {
   const outside = session.requests.filter((url) => !/^(file|blob|data):/.test(url));
   assert.deepEqual(outside, []);
   assert.deepEqual(session.errors, []);
+});
+
+test("the same page served from a folder runs the programs", async () => {
+  // A server on the loopback address for this test alone.
+  const server = createServer((request, response) => {
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+    response.end(readFileSync(page_file));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const page = await session.browser.newPage();
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/quire.html`);
+    await page.waitForSelector("body[data-ready=yes]");
+    const args = ["/w.4", "/k", "score.pdf", "out.pdf"];
+    const web = await run_in_page(page, "widerule", args, { "score.pdf": example_score });
+    const native = run_native("widerule", args, { "score.pdf": example_score });
+    assert.equal(web.stdout, native.stdout);
+    assert.ok(web.files["out.pdf"].equals(native.files["out.pdf"]));
+  } finally {
+    await page.close();
+    server.close();
+  }
 });
