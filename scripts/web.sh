@@ -15,8 +15,8 @@ scripts/install-deps.sh web
 out=$PWD/build/web
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
-# The programs of the page. (Hard-coded here, the one place this script names them.)
-programs=(putleaf seekswap thinrule widerule takeleaf fitleaf)
+# The page runs every program of tools/programs.txt.
+mapfile -t programs < <(scripts/programs.sh)
 
 # A private sysroot of links to Debian's wasm32-wasi headers and libraries:
 # nothing of the build machine's own C library can be found through it.

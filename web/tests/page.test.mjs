@@ -80,7 +80,13 @@ test("every program and option gives the console's output", async () => {
   await same_as_console("putleaf", ["score.pdf", "out.pdf"], { "score.pdf": example_score, ...example_data },
     "putleaf");
   await same_as_console("fitleaf", ["score.pdf", "out.pdf"], { "score.pdf": example_score }, "fitleaf copy");
-  for (const program of ["putleaf", "seekswap", "thinrule", "widerule", "takeleaf", "fitleaf"]) {
+  // Every program of the list the build makes them from.
+  const listed = readFileSync(join(top, "tools/programs.txt"), "utf8")
+    .split("\n")
+    .filter((line) => line.trim() !== "" && !line.startsWith("#"))
+    .map((line) => line.split(/\s+/)[0]);
+  assert.deepEqual(await session.page.evaluate(() => window.quire.programs), listed);
+  for (const program of listed) {
     await same_as_console(program, [], {}, `${program} without arguments`);
     await same_as_console(program, ["/?"], {}, `${program} help`);
   }
