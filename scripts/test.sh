@@ -41,7 +41,7 @@ ctest --test-dir build/inject --output-on-failure -j "$jobs" -L "injection|found
 
 echo "== thread sanitizer: the look-ahead workers"
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target test_parallel "${look_ahead_programs[@]}"
+cmake --build --preset tsan -j "$jobs" --target test_parallel "${look_ahead_programs[@]}" fitleaf
 ctest --preset tsan -j "$jobs" -L parallel
 
 echo "== fuzzing (deterministic)"

@@ -10,12 +10,9 @@ namespace quire_look_ahead {
 
 namespace {
 
-constexpr uint64_t heap_gap_share = 8 * mebibyte;
-// The part of a worker's stack the budget counts: what it touches.
-constexpr uint64_t worker_stack_share = mebibyte / 4;
-// zlib's state while deflating at the strongest level, the report lines and
-// the like, with room to spare.
-constexpr uint64_t page_extras_size = mebibyte / 2;
+using worker_memory::heap_gap_share;
+using worker_memory::page_extras_size;
+constexpr uint64_t worker_stack_share = worker_memory::stack_share;
 
 // What it holds while it deflates new data of `size` bytes: the stream as
 // read and a copy, the data and the deflating block, zlib's state.

@@ -21,6 +21,7 @@
 #include <new>
 
 #include "look_ahead.h"
+#include "worker_memory.h"
 #include "worker_threads.h"
 
 namespace quire_look_ahead {
@@ -29,12 +30,10 @@ constexpr uint32_t largest_worker_count = worker_thread_set::largest_count;
 // Pages each worker may hold or work on ahead of the pass.
 constexpr uint32_t results_per_worker = 2;
 
-constexpr uint64_t mebibyte = 1024 * 1024;
-constexpr uint64_t flate_limit = QUIRE_FLATE_DATA_LIMIT;
-// The most the workers hold at once, whatever the number of processors:
-// their stacks, the pages they are at and the results they keep, and room
-// for the gaps their blocks leave in the heap.
-constexpr uint64_t memory_budget = 64 * mebibyte;
+// The most the workers hold at once (worker_memory.h).
+using worker_memory::flate_limit;
+using worker_memory::mebibyte;
+constexpr uint64_t memory_budget = worker_memory::budget;
 // A worker's stack is mapped in full, but only what it touches is resident.
 constexpr size_t worker_stack_size = 2 * mebibyte;
 

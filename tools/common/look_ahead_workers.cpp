@@ -14,7 +14,7 @@
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 #ifdef __GLIBC__
-#include <malloc.h>
+#include <malloc.h>  // malloc_trim
 #endif
 
 namespace quire_look_ahead {
@@ -27,9 +27,6 @@ namespace {
 
 // The thread name that silences the thread (quire_threads.h).
 constexpr const char *worker_thread_name = quire::quiet_thread_name;
-
-// Blocks from this size on are mapped on their own while the workers run.
-constexpr int mapped_block_threshold = 1024 * 1024;
 
 // Under the lock: the next page after both the pass and the pages already
 // taken that the pass will edit, or false when there is none.
@@ -205,16 +202,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
     entry.is_report_whole = true;
   }
 
-#ifdef __GLIBC__
-  // One heap for all threads: another thread's heap would reserve 64 MiB of
-  // address space for good, and what the workers give back when the pass
-  // runs out could serve only them. Blocks of a MiB and more (the flate
-  // limit's) are mapped on their own and unmapped when freed, so that only
-  // what is written of them is resident: reused from a heap that several
-  // threads share, they would leave resident gaps beyond the budget.
-  mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
-#endif
+  worker_memory::share_one_heap();
 
   look_ahead.entry_count = entry_count;
   look_ahead.p_input_file_information = p_input_file_information;

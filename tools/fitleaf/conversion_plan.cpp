@@ -256,7 +256,9 @@ int32_t plan_pages(source_document &document, conversion_plan &plan) {
     page_plan &page = pages_of(plan)[index];
     if (!page.is_stream_built || (page.is_shared_copy && !page.is_decoded)) continue;
     byte_sink content("checked_page_content");
-    if (decode_page_content(document, plan, page, content) == 0) return 0;
+    if (decode_page_content(document, plan, page, content, &page.largest_part_length) == 0)
+      return 0;
+    page.content_size = content.used();
   }
   // Streams that only arrays named are now inside the joined streams.
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {

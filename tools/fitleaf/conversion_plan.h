@@ -27,7 +27,8 @@ struct page_plan {
   int32_t is_decoded;           // its data go through filters other than FlateDecode alone
   int32_t is_contents_missing;  // Contents names no stream: the page is written without
   filter_description description;
-  uint64_t content_size;  // the bytes the page's content inflates to (at most 4 GiB)
+  uint64_t content_size;         // the bytes the page's content inflates to (at most 4 GiB)
+  uint32_t largest_part_length;  // built pages: the data of the largest part as stored
   int32_t is_kept;  // the page's own Flate stream is kept: its data are measured for the warning
   uint32_t kept_data_offset;  // where they stand in the input
   uint32_t kept_data_length;

@@ -16,8 +16,6 @@ namespace fitleaf {
 // The most object numbers a file may use; more is refused rather than
 // allocated.
 inline constexpr uint32_t most_object_numbers = 8388608;
-// The most bytes a decoded stream may take.
-inline constexpr uint32_t most_decoded_bytes = 268435456;
 
 enum entry_kind : uint32_t {
   entry_unset = 0,             // no section has spoken about the number yet

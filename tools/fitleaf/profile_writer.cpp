@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "content_building.h"
+#include "content_deflate.h"
 #include "conversion_plan.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
@@ -25,17 +26,23 @@ struct output_cursor {
   uint64_t offset;
 };
 
+// Every offset in the output's table is 32 bits: what was written must end
+// at 4294967295 bytes at most.
+int32_t count_written_bytes(output_cursor &output, uint64_t length, const char *routine) {
+  output.offset += length;
+  if (output.offset > 0xffffffffu) {
+    print_output("ERROR - The output file would pass 4294967295 bytes in %s.\n", routine);
+    return 0;
+  }
+  return 1;
+}
+
 int32_t write_bytes(output_cursor &output, const void *p_bytes, uint32_t length) {
   if (length == 0) return 1;
   const buffer_information view{1, "output_bytes", length,
                                 static_cast<unsigned char *>(const_cast<void *>(p_bytes))};
   if (write_buffer_to_file(output.p_file, &view) == 0) return 0;
-  output.offset += length;
-  if (output.offset > 0xffffffffu) {
-    print_output("ERROR - The output file would pass 4294967295 bytes in write_bytes.\n");
-    return 0;
-  }
-  return 1;
+  return count_written_bytes(output, length, "write_bytes");
 }
 
 int32_t write_text(output_cursor &output, const char *text) {
@@ -161,23 +168,23 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
          write_text(output, "\nendobj\n");
 }
 
-int32_t write_content_stream(source_document &document, conversion_plan &plan,
-                             output_cursor &output, page_plan &page) {
+int32_t write_content_stream(page_deflate_pool &pool, output_cursor &output, page_plan &page) {
   stream_information stream;
   name_buffer(stream.dictionary_buffer, "p_new_stream_information -> dictionary_buffer");
   name_buffer(stream.stream_data_buffer, "p_new_stream_information -> stream_data_buffer");
-  if (build_page_content_stream(document, plan, page, &stream) == 0) return 0;
+  if (pool.build(page, &stream) == 0) return 0;
   const indirect_object_reference reference{page.stream_number, page.stream_generation};
   uint32_t written = 0;
   const int32_t is_written = write_stream_object(output.p_file, &reference, &stream, &written);
   free_stream_information(&stream);
   if (is_written == 0) return 0;
-  output.offset += written;
-  return 1;
+  return count_written_bytes(output, written, "write_content_stream");
 }
 
 int32_t write_objects(source_document &document, conversion_plan &plan, output_cursor &output,
                       xref_entry_information *p_entries) {
+  page_deflate_pool pool(document, plan);
+  pool.start();
   for (uint32_t number = 1; number < plan.number_of_objects; ++number) {
     const object_plan &object = objects_of(plan)[number];
     if (object.action == action_drop) {
@@ -193,7 +200,7 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
     } else if (object.action == action_content) {
       page_plan &page = pages_of(plan)[object.page_index];
       generation = page.stream_generation;
-      is_written = write_content_stream(document, plan, output, page);
+      is_written = write_content_stream(pool, output, page);
     } else {
       is_written = write_copied_object(document, plan, output, number);
     }

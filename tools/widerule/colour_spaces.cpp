@@ -96,6 +96,7 @@ int32_t find_colour_space(const page_resources *p_page_resources, std::string_vi
                           colour_space *p_space) {
   *p_space = device_space_named(name_token.substr(name_token.empty() ? 0 : 1));
   if (p_space->family != colour_family::other) return 1;
+  if (read_deferred_page_resources(p_page_resources) == 0) return 0;
   char name[128];
   if (!get_resource_key(p_page_resources->colour_space_dictionary_buffer, name_token, name)) {
     return 1;

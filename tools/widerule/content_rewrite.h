@@ -15,6 +15,8 @@
 
 #include "content_tokens.h"
 #include "graphics_state.h"
+#include "lookup_cache.h"
+#include "number_token.h"
 #include "page_resources.h"
 #include "stream_builder.h"
 
@@ -157,9 +159,13 @@ class content_rewriter {
   operand_list operands_;
   uint32_t operands_start_ = 0;  // where the current operator's operands begin
   uint32_t copied_up_to_ = 0;
-  // The last space "cs" or "CS" looked up, kept for the next with that name.
-  std::string_view looked_up_space_name_;
-  colour_space looked_up_space_;
+  // What "cs", "CS" and "gs" looked up.
+  struct graphics_state_width {
+    int32_t has_line_width = 0;
+    int64_t line_width = 0;
+  };
+  lookup_cache<colour_space> colour_spaces_;
+  lookup_cache<graphics_state_width> graphics_state_widths_;
   bool is_in_path_ = false;
   uint32_t path_start_ = 0;
   content_edit_counts counts_;

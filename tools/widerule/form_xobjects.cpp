@@ -268,19 +268,23 @@ int32_t get_drawn_form_resources(pdf_file_information *p_input_file_information,
   return 1;
 }
 
-// The form being edited, for the data editor below (one per thread; forms
-// are edited by the pass alone).
-thread_local const drawn_form *p_edited_form = nullptr;
-thread_local const page_resources *p_edited_form_resources = nullptr;
+// The form being edited with the resources its operators name: the context
+// of the data editor below.
+struct edited_form {
+  const drawn_form *p_form;
+  const page_resources *p_resources;
+};
 
-int32_t raise_line_widths_in_form(const buffer_information *p_source_buffer, uint32_t,
+int32_t raise_line_widths_in_form(const void *p_edited_form,
+                                  const buffer_information *p_source_buffer, uint32_t,
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_data_unchanged,
                                   buffer_information *p_destination_buffer) {
-  const drawn_form &form = *p_edited_form;
+  const edited_form &edited = *static_cast<const edited_form *>(p_edited_form);
+  const drawn_form &form = *edited.p_form;
   line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
                             p_command_line_option->is_pure_black_requested != 0,
-                            p_edited_form_resources};
+                            edited.p_resources};
   rules.initial_matrix = width_matrix{form.smallest_scale, 0, 0, form.smallest_scale};
   rules.is_width_inherited = true;
   rules.is_colour_space_inherited = true;
@@ -319,14 +323,10 @@ int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
     return 0;
   }
   page_resources_release resources_release(resources);
-  p_edited_form = &form;
-  p_edited_form_resources = &resources;
-  const int32_t is_edited = edit_inflated_stream_data(
+  const edited_form edited = {&form, &resources};
+  return edit_inflated_stream_data(
       &old_stream, form.first_page_number, p_command_line_option, p_is_stream_object_unchanged,
-      &p_page_edit->new_stream_information, raise_line_widths_in_form, "edit_drawn_form");
-  p_edited_form = nullptr;
-  p_edited_form_resources = nullptr;
-  return is_edited;
+      &p_page_edit->new_stream_information, raise_line_widths_in_form, &edited, "edit_drawn_form");
 }
 
 int32_t release_drawn_forms(void) {

@@ -99,6 +99,26 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
   return 1;
 }
 
+void defer_page_resources(pdf_file_information *p_input_file_information,
+                          const page_object_information *p_page_object_information,
+                          page_resources *p_page_resources) {
+  name_page_resources(p_input_file_information, p_page_resources);
+  p_page_resources->p_deferred_page = p_page_object_information;
+}
+
+int32_t read_deferred_page_resources(const page_resources *p_page_resources) {
+  const page_object_information *p_page = p_page_resources->p_deferred_page;
+  if (p_page == nullptr) return 1;
+  p_page_resources->p_deferred_page = nullptr;
+  // The record's dictionaries are only ever filled here, once.
+  page_resources read;
+  if (get_page_resources(p_page_resources->p_input_file_information, p_page, &read) == 0) return 0;
+  p_page_resources->extgstate_dictionary_buffer = read.extgstate_dictionary_buffer;
+  p_page_resources->xobject_dictionary_buffer = read.xobject_dictionary_buffer;
+  p_page_resources->colour_space_dictionary_buffer = read.colour_space_dictionary_buffer;
+  return 1;
+}
+
 int32_t get_form_resources(pdf_file_information *p_input_file_information,
                            const buffer_information *p_form_dictionary_buffer,
                            int32_t *p_has_resources, page_resources *p_page_resources) {
@@ -124,6 +144,7 @@ int32_t find_extgstate_line_width(const page_resources *p_page_resources,
                                   std::string_view name_token, int32_t *p_has_line_width,
                                   int64_t *p_line_width) {
   *p_has_line_width = 0;
+  if (read_deferred_page_resources(p_page_resources) == 0) return 0;
   char name[128];
   if (!get_resource_key(p_page_resources->extgstate_dictionary_buffer, name_token, name)) return 1;
   entity_information state;
@@ -151,6 +172,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
                           int32_t *p_is_form, indirect_object_reference *p_form_reference,
                           width_matrix *p_form_matrix) {
   *p_is_form = 0;
+  if (read_deferred_page_resources(p_page_resources) == 0) return 0;
   char name[128];
   if (!get_resource_key(p_page_resources->xobject_dictionary_buffer, name_token, name)) return 1;
   entity_information reference;

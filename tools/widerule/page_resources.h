@@ -17,10 +17,13 @@
 struct page_resources {
   pdf_file_information *p_input_file_information;
   // The ExtGState, XObject and ColorSpace dictionaries of the resources;
-  // each not initialised when there is none.
-  buffer_information extgstate_dictionary_buffer;
-  buffer_information xobject_dictionary_buffer;
-  buffer_information colour_space_dictionary_buffer;
+  // each not initialised when there is none. Those of a page given to
+  // defer_page_resources are read by the first lookup below: most pages of
+  // a score name no resource at all.
+  mutable buffer_information extgstate_dictionary_buffer;
+  mutable buffer_information xobject_dictionary_buffer;
+  mutable buffer_information colour_space_dictionary_buffer;
+  mutable const page_object_information *p_deferred_page = nullptr;
 };
 
 // An empty record for the file: neither dictionary initialised.
@@ -32,6 +35,16 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
                            page_resources *p_page_resources);
 int32_t free_page_resources(page_resources *p_page_resources);
+
+// An empty record for the page whose dictionaries the first lookup reads
+// with get_page_resources (the page record must outlive it).
+void defer_page_resources(pdf_file_information *p_input_file_information,
+                          const page_object_information *p_page_object_information,
+                          page_resources *p_page_resources);
+
+// Reads the dictionaries of a deferred page, once; 1 at once for any other
+// record.
+int32_t read_deferred_page_resources(const page_resources *p_page_resources);
 
 // Frees the resources when the scope ends.
 class page_resources_release {

@@ -91,11 +91,14 @@ int32_t content_rewriter::set_colour_space(colour_state &colour) {
   colour.space = {colour_family::other, false};
   if (!has_one_name_operand()) return 1;
   const std::string_view name_token = tokenizer_.text_of(operands_[0]);
-  if (name_token != looked_up_space_name_) {
-    if (find_colour_space(rules_.p_page_resources, name_token, &looked_up_space_) == 0) return 0;
-    looked_up_space_name_ = name_token;
+  const colour_space *p_space = colour_spaces_.find(name_token);
+  if (p_space == nullptr) {
+    colour_space space;
+    if (find_colour_space(rules_.p_page_resources, name_token, &space) == 0) return 0;
+    colour_spaces_.keep(name_token, space);
+    p_space = colour_spaces_.find(name_token);
   }
-  colour.space = looked_up_space_;
+  colour.space = *p_space;
   colour.space_name_start = operands_[0].start;
   colour.space_name_length = operands_[0].length;
   return 1;
@@ -128,27 +131,31 @@ int32_t content_rewriter::handle_colour_operator(std::string_view name,
   colour_state &colour =
       is_stroking ? states_.current().stroking_colour : states_.current().filling_colour;
 
-  if (name == "g" || name == "G") {
-    colour = colour_state{};
-    return 1;
-  }
-  if (name == "cs" || name == "CS") return set_colour_space(colour);
-  if (name == "rg" || name == "RG") {
-    colour = colour_state{};
-    colour.space = {colour_family::rgb, true};
-    if (are_operands_numbers(3) && operand_value(0) == 0 && operand_value(1) == 0 &&
-        operand_value(2) == 0) {
-      return write_pure_black(operator_token, is_stroking);
-    }
-    return 1;
-  }
-  if (name == "k" || name == "K") {
-    colour = colour_state{};
-    colour.space = {colour_family::cmyk, true};
-    if (are_operands_numbers(4) && operand_value(3) == billion) {
-      return write_pure_black(operator_token, is_stroking);
-    }
-    return 1;
+  // Only the colour operators come here: the first byte in lower case tells
+  // them apart (g, rg, k, cs; sc and scn set a colour in the current space).
+  switch (name[0] | 0x20) {
+    case 'g':
+      colour = colour_state{};
+      return 1;
+    case 'c':
+      return set_colour_space(colour);
+    case 'r':
+      colour = colour_state{};
+      colour.space = {colour_family::rgb, true};
+      if (are_operands_numbers(3) && operand_value(0) == 0 && operand_value(1) == 0 &&
+          operand_value(2) == 0) {
+        return write_pure_black(operator_token, is_stroking);
+      }
+      return 1;
+    case 'k':
+      colour = colour_state{};
+      colour.space = {colour_family::cmyk, true};
+      if (are_operands_numbers(4) && operand_value(3) == billion) {
+        return write_pure_black(operator_token, is_stroking);
+      }
+      return 1;
+    default:
+      break;
   }
   return set_colour(operator_token, is_stroking);
 }

@@ -371,6 +371,12 @@ QUIRELIB_API int32_t free_file_information(file_information *p_file_information)
    with "ERROR - Unable to open input file [%s].\n". */
 QUIRELIB_API int32_t open_input_file(file_information *p_file_information);
 
+/* Writing a file: where a write, flush or close fails for want of room, the message names the
+   reason and the file instead of the routine's own: "ERROR - The disk is full: unable to write
+   file [%s] in <routine>.\n", "ERROR - The disk quota is used up: ..." or "ERROR - The file size
+   limit is reached: ..." (from close_output_file, seek_end_of_file, write_buffer_to_file and
+   write_string_to_file). */
+
 /* Opens the named file for binary writing (created, or truncated to length 0) and sets p_file.
    Returns 0 with "ERROR - Unable to open output file [%s].\n". */
 QUIRELIB_API int32_t open_output_file(file_information *p_file_information);
