@@ -243,9 +243,29 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
   return 1;
 }
 
+// Numbers and names, the operands of nearly every operator acted on, are
+// read here; from anything else on, the tokenizer reads the rest.
 void content_rewriter::read_operands(const content_token &operator_token) {
   operands_.clear();
-  content_tokenizer operand_tokenizer(source_.p_data, operator_token.start, operands_start_);
+  const unsigned char *const p_data = source_.p_data;
+  const uint32_t end = operator_token.start;
+  uint32_t position = operands_start_;
+  while (position < end) {
+    const unsigned char byte = p_data[position];
+    if (quire::is_white_space_byte(byte)) {
+      ++position;
+      continue;
+    }
+    const bool is_number = content_bytes::starts_number(byte);
+    if (!is_number && byte != '/') break;
+    uint32_t token_end = position + 1;
+    while (token_end < end && quire::is_regular_byte(p_data[token_end])) ++token_end;
+    operands_.add(content_token{is_number ? token_kind::number : token_kind::name, position,
+                                token_end - position});
+    position = token_end;
+  }
+  if (position >= end) return;
+  content_tokenizer operand_tokenizer(p_data, end, position);
   content_token token;
   while (true) {
     operand_tokenizer.read_next_token(token);
