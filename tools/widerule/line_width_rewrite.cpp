@@ -106,7 +106,13 @@ bool content_rewriter::has_one_name_operand() const {
 }
 
 int64_t content_rewriter::operand_value(uint32_t index) const {
-  return number_token_value(tokenizer_.text_of(operands_[index]));
+  const content_token &operand = operands_[index];
+  // One digit, the most common operand ("0 0 0 SCN"), is its value at once.
+  if (operand.length == 1) {
+    const unsigned char byte = source_.p_data[operand.start];
+    if (byte >= '0' && byte <= '9') return (byte - '0') * billion;
+  }
+  return number_token_value(tokenizer_.text_of(operand));
 }
 
 void content_rewriter::concatenate_matrix() {
