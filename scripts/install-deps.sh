@@ -2,12 +2,19 @@
 # Installs the Debian packages that building and testing need, where missing.
 set -euo pipefail
 
-# Usage: install-deps.sh [demo]. "demo" installs only what building the
-# programs and checking their output needs; without it, everything the tests use.
-packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format)
-if [ "${1:-}" = "demo" ]; then
-  packages=(cmake ninja-build g++ make zlib1g-dev qpdf)
-fi
+# Usage: install-deps.sh [demo | bench | bench-profile]. Without an argument
+# it installs everything the tests use; "demo" only what building the
+# programs and checking their output needs; "bench" what the benchmarks need
+# (the build tools and zlib, qpdf for the comparison, GNU time for peak
+# memory); "bench-profile" that and valgrind (bench/scripts/profile.sh and
+# counts.sh).
+case "${1:-}" in
+  "") packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils clang libclang-rt-14-dev pkg-config lilypond ghostscript groff texlive-binaries mupdf-tools g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev file lintian clang-format) ;;
+  demo) packages=(cmake ninja-build g++ make zlib1g-dev qpdf) ;;
+  bench) packages=(cmake ninja-build g++ zlib1g-dev qpdf time) ;;
+  bench-profile) packages=(cmake ninja-build g++ zlib1g-dev qpdf time valgrind) ;;
+  *) echo "usage: install-deps.sh [demo | bench | bench-profile]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,5 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other installs may hold the package lock: wait for it rather than fail.
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -31,10 +31,7 @@ double traced_path::page_width() const {
 }
 
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
-  const std::string mutool = find_on_path("mutool");
-  if (mutool.empty())
-    throw std::runtime_error("mutool not found (scripts/install-deps.sh installs it)");
-  const program_result trace = run_program(mutool, {"trace", pdf_path});
+  const program_result trace = run_program(required_tool("mutool"), {"trace", pdf_path});
   if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
   std::vector<traced_path> paths;
   std::istringstream lines(trace.output);
