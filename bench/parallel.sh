@@ -7,10 +7,13 @@
 # memory, processor time against the limit's and wall time against the
 # limit's processor time divided by the processors. The output file and the
 # report lines of every processor count are compared with those of one
-# processor. Prints the tables in Markdown; --readme also writes them into
-# bench/README.md between the "parallel table" markers.
+# processor, and the peak resident memory of every processor count with
+# that of one (the memory table). Prints the tables in Markdown; --readme
+# also writes them into bench/README.md between the "parallel table" and
+# the "parallel memory table" markers, --memory-readme only the memory table.
 #
-#   bench/parallel.sh [--pages N] [--large-pages N] [--repetitions N] [--programs DIR] [--readme]
+#   bench/parallel.sh [--pages N] [--large-pages N] [--repetitions N] [--programs DIR]
+#                     [--readme | --memory-readme]
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,14 +23,16 @@ large_pages=40
 repetitions=1
 programs=""
 readme=""
+memory_readme=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --pages) pages=$2; shift 2 ;;
     --large-pages) large_pages=$2; shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --programs) programs=$2; shift 2 ;;
-    --readme) readme="$bench_dir/README.md"; shift ;;
-    --help|-h) sed -n 2,13p "$0"; exit 0 ;;
+    --readme) readme="$bench_dir/README.md"; memory_readme=$readme; shift ;;
+    --memory-readme) memory_readme="$bench_dir/README.md"; shift ;;
+    --help|-h) sed -n 2,16p "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -153,12 +158,25 @@ table="$work/table.md"
   echo
   awk -f "$bench_dir/scripts/parallel_table.awk" "$results"
 } >"$table"
+memory_table="$work/memory.md"
+{
+  echo "Inputs as above ($pages and $large_pages pages); $(bash "$bench_dir/scripts/machine.sh" | head -n 1)"
+  echo
+  awk -f "$bench_dir/scripts/parallel_memory.awk" "$results"
+} >"$memory_table"
 cat "$table"
-if [ -n "$readme" ]; then
-  awk -v table="$table" '
-    /<!-- parallel table start -->/ { print; while ((getline line < table) > 0) print line; skipping = 1; next }
-    /<!-- parallel table end -->/ { skipping = 0 }
+echo
+cat "$memory_table"
+
+# write_between MARKER TABLE: TABLE in place of what README.md holds between
+# the MARKER start and end comments.
+write_between() {
+  awk -v table="$2" -v start="<!-- $1 start -->" -v end="<!-- $1 end -->" '
+    $0 == start { print; while ((getline line < table) > 0) print line; skipping = 1; next }
+    $0 == end { skipping = 0 }
     !skipping { print }
-  ' "$readme" >"$readme.new"
-  mv "$readme.new" "$readme"
-fi
+  ' "$bench_dir/README.md" >"$bench_dir/README.md.new"
+  mv "$bench_dir/README.md.new" "$bench_dir/README.md"
+}
+[ -z "$readme" ] || write_between "parallel table" "$table"
+[ -z "$memory_readme" ] || write_between "parallel memory table" "$memory_table"

@@ -52,6 +52,14 @@ line of final barlines, widerule gives thin lines a minimum width and
 fitleaf brings the files today's writers produce into the form the others
 read.")
 
+# Every program of the program list is named in the description.
+foreach(program IN LISTS QUIRE_PROGRAM_NAMES)
+  if(NOT CPACK_DEBIAN_PROGRAMS_DESCRIPTION MATCHES "(^|[ \n])${program}[ \n,.]")
+    message(FATAL_ERROR "${program} is in tools/programs.txt but the description of the package "
+                        "quire in cmake/debian_packages.cmake does not name it")
+  endif()
+endforeach()
+
 # The programs' dependencies (C and C++ runtime) come from dpkg-shlibdeps,
 # which finds quirelib in this build; the library package is named through
 # the component dependency above.

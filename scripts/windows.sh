@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with mingw-w64 and tests them under wine:
 #   scripts/windows.sh [folder]        (default: build/windows)
-# <folder>/cross is the cross build: quirelib.dll and the four console
-# programs in <folder>/cross/tools. <folder>/tests is a Linux build of the
-# end-to-end suites that runs those programs under wine (through the wrappers
-# of tests/windows), with the checks of the DLL's exports and of the console
-# behaviour. Where wine cannot run, the cross build and the DLL check still
-# run, and the script says why the rest does not.
+# <folder>/cross is the cross build: quirelib.dll and the console programs
+# of the program list in <folder>/cross/tools. <folder>/tests is a Linux
+# build of the end-to-end suites that runs those programs under wine (through
+# the wrappers of tests/windows), with the checks of the DLL's exports and of
+# the console behaviour. Where wine cannot run, the cross build and the DLL
+# check still run, and the script says why the rest does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,15 +52,19 @@ if [ -n "$wine_problem" ]; then
 fi
 
 echo "== end-to-end tests of the Windows programs under wine"
+# The suites of the programs of the program list (tools/programs.txt).
+mapfile -t programs < <(scripts/programs.sh)
+program_suites=("${programs[@]/#/test_}")
+program_labels=$(IFS='|'; echo "${programs[*]}")
 cmake -S . -B "$folder/tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIRE_WINDOWS_BUILD_DIR="$cross"
 cmake --build "$folder/tests" -j "$jobs" \
-  --target test_frontend test_putleaf test_seekswap test_thinrule test_widerule test_takeleaf test_fitleaf
+  --target test_frontend "${program_suites[@]}"
 # Every test that skipped_under_wine.txt names must still exist.
-known_tests=$(ctest --test-dir "$folder/tests" -N -L '^(frontend|putleaf|seekswap|thinrule|widerule|takeleaf|fitleaf)$')
+known_tests=$(ctest --test-dir "$folder/tests" -N -L "^(frontend|$program_labels)\$")
 grep -v '^#' tests/windows/skipped_under_wine.txt | awk 'NF {print $1}' | while read -r name; do
   grep -qF ": $name (Disabled)" <<<"$known_tests" ||
     { echo "skipped_under_wine.txt names [$name], which is no disabled test"; exit 1; }
 done
 ctest --test-dir "$folder/tests" -j "$jobs" --output-on-failure \
-  -L '^(frontend|putleaf|seekswap|thinrule|widerule|takeleaf|fitleaf|windows)$'
+  -L "^(frontend|$program_labels|windows)\$"

@@ -16,6 +16,7 @@ DocumentPlan plan_document(const GeneratorOptions &options) {
   plan.images_after_page.assign(options.pages + 1, 0);
   for (std::uint32_t page = 1; page <= options.pages; ++page) {
     plan.content_objects.push_back(next++);
+    if (options.two_streams) plan.second_content_objects.push_back(next++);
     plan.page_objects.push_back(next++);
     bool is_block_end = page % options.images_every == 0 || page == options.pages;
     if (is_block_end && plan.image_objects.size() < image_count) {

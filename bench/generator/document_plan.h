@@ -7,10 +7,11 @@
 #include "generator_options.h"
 
 struct DocumentPlan {
-  // In file order: each page's content stream, then its page object; an image
+  // In file order: each page's content stream (or two), then its page object; an image
   // after every `images_every` pages; then resources, fonts, page tree,
   // catalog and information dictionary.
-  std::vector<std::uint32_t> content_objects;  // by page, from page 1
+  std::vector<std::uint32_t> content_objects;         // by page, from page 1
+  std::vector<std::uint32_t> second_content_objects;  // by page, with --two-streams only
   std::vector<std::uint32_t> page_objects;
   std::vector<std::uint32_t> image_objects;  // by image, from /Im1
   std::vector<std::uint64_t> image_bytes;

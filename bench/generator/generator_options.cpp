@@ -18,8 +18,10 @@ void print_usage() {
       "  --occurrences N    exactly N occurrences of \"0.12 w\" on each page (0: score-like)\n"
       "  --level N          zlib level of the generated content streams (6)\n"
       "  --seed N           seed of the pseudo-random content (1)\n"
+      "  --two-streams 1    each page draws a Contents array of two streams, its\n"
+      "                     content split at the line nearest the middle (0)\n"
       "Also writes output.pdf.pages: one line per page, the page number and the\n"
-      "object number of its content stream.");
+      "object number of its (first) content stream.");
 }
 
 template <typename Number>
@@ -64,6 +66,10 @@ bool parse_generator_options(int argc, char **argv, GeneratorOptions &options) {
       is_read = read_number(value, options.level);
     } else if (name == "--seed") {
       is_read = read_number(value, options.seed);
+    } else if (name == "--two-streams") {
+      int flag = 0;
+      is_read = read_number(value, flag) && (flag == 0 || flag == 1);
+      options.two_streams = flag == 1;
     }
     if (!is_read) {
       std::fprintf(stderr, "make_score_pdf: bad option %s %s\n", argv[i - 1], value);

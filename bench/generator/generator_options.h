@@ -13,6 +13,7 @@ struct GeneratorOptions {
   std::uint32_t barline_every = 1;        // a final barline on every n-th page; 0: none
   std::uint32_t occurrences = 0;          // if not 0: "0.12 w" exactly this often per page
   int level = 6;                          // zlib level of the content streams
+  bool two_streams = false;               // each page's Contents an array of two streams
   std::uint64_t seed = 1;
 };
 

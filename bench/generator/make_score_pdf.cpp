@@ -32,6 +32,23 @@ std::uint64_t count_occurrences(const std::string &data, std::string_view what) 
   return count;
 }
 
+bool write_flate_stream(PdfFileWriter &writer, std::uint32_t number, std::string_view data,
+                        int level, Totals &totals) {
+  uLongf packed_size = compressBound(static_cast<uLong>(data.size()));
+  std::string packed(packed_size, '\0');
+  if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packed_size,
+                reinterpret_cast<const Bytef *>(data.data()), static_cast<uLong>(data.size()),
+                level) != Z_OK) {
+    std::fprintf(stderr, "make_score_pdf: compress2 failed on object %u\n", number);
+    return false;
+  }
+  packed.resize(packed_size);
+  totals.compressed_bytes += packed.size();
+  writer.stream_object(
+      number, "/Length " + std::to_string(packed.size()) + "\n/Filter /FlateDecode", packed);
+  return true;
+}
+
 bool write_content_stream(PdfFileWriter &writer, const GeneratorOptions &options,
                           const DocumentPlan &plan, std::uint32_t page, Totals &totals) {
   PageRequest request;
@@ -47,29 +64,30 @@ bool write_content_stream(PdfFileWriter &writer, const GeneratorOptions &options
                  static_cast<unsigned long long>(options.page_bytes));
     return false;
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(data.size()));
-  std::string packed(packed_size, '\0');
-  if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packed_size,
-                reinterpret_cast<const Bytef *>(data.data()), static_cast<uLong>(data.size()),
-                options.level) != Z_OK) {
-    std::fprintf(stderr, "make_score_pdf: compress2 failed on page %u\n", page);
-    return false;
-  }
-  packed.resize(packed_size);
   totals.content_bytes += data.size();
-  totals.compressed_bytes += packed.size();
   totals.occurrences += count_occurrences(data, "0.12 w");
-  writer.stream_object(plan.content_objects[page - 1],
-                       "/Length " + std::to_string(packed.size()) + "\n/Filter /FlateDecode",
-                       packed);
-  return true;
+  if (!options.two_streams) {
+    return write_flate_stream(writer, plan.content_objects[page - 1], data, options.level, totals);
+  }
+  // Split after the line that ends nearest the middle.
+  std::size_t middle = data.find('\n', data.size() / 2);
+  middle = middle == std::string::npos ? data.size() / 2 : middle + 1;
+  return write_flate_stream(writer, plan.content_objects[page - 1],
+                            std::string_view(data).substr(0, middle), options.level, totals) &&
+         write_flate_stream(writer, plan.second_content_objects[page - 1],
+                            std::string_view(data).substr(middle), options.level, totals);
 }
 
 void write_page_object(PdfFileWriter &writer, const DocumentPlan &plan, std::uint32_t page) {
   writer.begin_object(plan.page_objects[page - 1]);
+  std::string contents = reference(plan.content_objects[page - 1]);
+  if (!plan.second_content_objects.empty()) {
+    contents.insert(0, 1, '[');
+    contents += ' ' + reference(plan.second_content_objects[page - 1]) + ']';
+  }
   writer.write("<<\n/Type /Page\n/Parent " + reference(plan.pages) + "\n/Resources " +
-               reference(plan.resources) + "\n/MediaBox [0 0 612 792]\n/Contents " +
-               reference(plan.content_objects[page - 1]) + "\n>>\n");
+               reference(plan.resources) + "\n/MediaBox [0 0 612 792]\n/Contents " + contents +
+               "\n>>\n");
   writer.end_object();
 }
 

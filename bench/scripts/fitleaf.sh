@@ -6,11 +6,17 @@
 # cross-reference stream). On each: fitleaf, and `qpdf --object-streams=disable
 # --coalesce-contents` writing the same profile, run in turn, every output
 # removed before its run; wall seconds and peak resident memory
-# (/usr/bin/time -v). Checks that fitleaf copies the file that fits byte for
-# byte and that qpdf --check passes on its other outputs. Prints a Markdown
-# table of medians, ranges and the paired ratio of the times.
+# (/usr/bin/time -v). Also a file in pdf-lib's form (make_score_pdf
+# --two-streams 1: 40 pages, each a Contents array of two Flate streams,
+# 140 MB of content to inflate, join and deflate again, 54 MB in all), and
+# with --one-processor fitleaf once more under `taskset -c 0` beside the
+# others. Checks that fitleaf copies the file that fits byte for byte, that
+# qpdf --check passes on its other outputs and that the run on one processor
+# writes the same bytes. Prints a Markdown table of medians, ranges and the
+# paired ratio of the times.
 #
 #   bench/scripts/fitleaf.sh [--pages "500 1000"] [--repetitions N] [--programs DIR]
+#                            [--two-stream-pages N (0: none)] [--one-processor]
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,12 +26,18 @@ repetitions=5
 programs=""
 page_bytes=150000
 image_bytes_per_page=100000
+two_stream_pages=40
+two_stream_bytes=3500000
+two_stream_images=12000000
+one_processor=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --pages) sizes=$2; shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --programs) programs=$2; shift 2 ;;
-    --help | -h) sed -n 2,13p "$0"; exit 0 ;;
+    --two-stream-pages) two_stream_pages=$2; shift 2 ;;
+    --one-processor) one_processor=1; shift ;;
+    --help | -h) sed -n 2,19p "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -78,6 +90,18 @@ for pages in $sizes; do
   fi
   labels+=("$pages pages, as generated|$dir/in.pdf" "$pages pages, object streams|$dir/packed.pdf")
 done
+if [ "$two_stream_pages" -gt 0 ]; then
+  dir="$work/two-streams-$two_stream_pages"
+  mkdir -p "$dir"
+  stamp="$two_stream_pages $two_stream_bytes $two_stream_images $(cksum <"$generator")"
+  if [ ! -f "$dir/in.pdf" ] || [ "$(cat "$dir/in.parameters" 2>/dev/null)" != "$stamp" ]; then
+    echo "== generating $two_stream_pages pages of two streams"
+    "$generator" --pages "$two_stream_pages" --page-bytes "$two_stream_bytes" --two-streams 1 \
+      --other-bytes "$two_stream_images" "$dir/in.pdf" >/dev/null
+    echo "$stamp" >"$dir/in.parameters"
+  fi
+  labels+=("$two_stream_pages pages of two streams|$dir/in.pdf")
+fi
 
 for repetition in $(seq 1 "$repetitions"); do
   for entry in "${labels[@]}"; do
@@ -93,6 +117,12 @@ for repetition in $(seq 1 "$repetitions"); do
       run "$label" qpdf "$repetition" "$work/qpdf.pdf" -- \
         qpdf --object-streams=disable --coalesce-contents "$input" "$work/qpdf.pdf"
       run "$label" fitleaf "$repetition" "$work/fitleaf.pdf" -- "$fitleaf" "$input" "$work/fitleaf.pdf"
+    fi
+    if [ "$one_processor" -eq 1 ]; then
+      run "$label" fitleaf-1 "$repetition" "$work/fitleaf-1.pdf" -- \
+        taskset -c 0 "$fitleaf" "$input" "$work/fitleaf-1.pdf"
+      cmp -s "$work/fitleaf.pdf" "$work/fitleaf-1.pdf" ||
+        { echo "fitleaf wrote other bytes on one processor for $input" >&2; exit 1; }
     fi
     if [ "$repetition" -eq 1 ]; then
       case $label in
@@ -122,6 +152,7 @@ awk -F'\t' '
   {
     if (!($1 in seen)) { seen[$1] = 1; order[++labels] = $1 }
     key = $1 SUBSEP $2
+    kinds[$2] = 1
     n = ++count[key]
     wall[key, n] = $4
     if ($5 > peak[key]) peak[key] = $5
@@ -130,12 +161,15 @@ awk -F'\t' '
     pair[$1, $3, $2] = $4
   }
   END {
-    print "| input | fitleaf s | qpdf s | fitleaf / qpdf | fitleaf MiB | qpdf MiB |"
-    print "|---|---:|---:|---:|---:|---:|"
+    single = ("fitleaf-1" in kinds)
+    print "| input | fitleaf s | qpdf s | fitleaf / qpdf | fitleaf MiB | qpdf MiB |" \
+      (single ? " fitleaf on 1 processor s |" : "")
+    print "|---|---:|---:|---:|---:|---:|" (single ? "---:|" : "")
     for (l = 1; l <= labels; ++l) {
       label = order[l]
-      for (k = 1; k <= 2; ++k) {
-        kind = k == 1 ? "fitleaf" : "qpdf"
+      for (k = 1; k <= 3; ++k) {
+        kind = k == 1 ? "fitleaf" : k == 2 ? "qpdf" : "fitleaf-1"
+        if (!((label SUBSEP kind) in count)) continue
         key = label SUBSEP kind
         for (i = 1; i <= count[key]; ++i) list[i] = wall[key, i]
         text[kind] = sprintf("%.2f (%.2f to %.2f)", median(list, count[key]), low[key], high[key])
@@ -144,7 +178,8 @@ awk -F'\t' '
       for (r = 1; (label, r, "fitleaf") in pair; ++r) {
         ratio[++ratios] = pair[label, r, "fitleaf"] / pair[label, r, "qpdf"]
       }
-      printf "| %s | %s | %s | %.2f | %.1f | %.1f |\n", label, text["fitleaf"], text["qpdf"],
-        median(ratio, ratios), peak[label SUBSEP "fitleaf"] / 1024, peak[label SUBSEP "qpdf"] / 1024
+      printf "| %s | %s | %s | %.2f | %.1f | %.1f |%s\n", label, text["fitleaf"], text["qpdf"],
+        median(ratio, ratios), peak[label SUBSEP "fitleaf"] / 1024, peak[label SUBSEP "qpdf"] / 1024,
+        single ? " " text["fitleaf-1"] " |" : ""
     }
   }' "$results"

@@ -48,6 +48,33 @@ int32_t open_file(file_information *p_file_information, const char *mode,
   return 1;
 }
 
+// A write, flush or close refused for want of room, by a quota or by the
+// file size limit gets a message saying so, instead of the routine's own
+// (which a flush inside a seek would turn into a seek failure). Returns
+// whether it printed one.
+bool report_lack_of_room(const char *name, const char *routine) {
+  const int error = errno;
+  if (error == ENOSPC) {
+    quire::print_message("ERROR - The disk is full: unable to write file [%s] in %s.\n", name,
+                         routine);
+    return true;
+  }
+#if defined(EDQUOT)
+  if (error == EDQUOT) {
+    quire::print_message("ERROR - The disk quota is used up: unable to write file [%s] in %s.\n",
+                         name, routine);
+    return true;
+  }
+#endif
+  if (error == EFBIG) {
+    quire::print_message(
+        "ERROR - The file size limit is reached: unable to write file [%s] in %s.\n", name,
+        routine);
+    return true;
+  }
+  return false;
+}
+
 // Whether the status describes a regular file (not a directory, device or pipe).
 bool is_regular_file_status(const struct stat &status) {
   return (status.st_mode & S_IFMT) == S_IFREG;
@@ -78,11 +105,15 @@ int32_t open_regular_file_for_reading(file_information *p_file_information,
   return 1;
 }
 
-int32_t close_file(file_information *p_file_information, const char *failure_message) {
+int32_t close_file(file_information *p_file_information, const char *failure_message,
+                   const char *routine) {
+  errno = 0;
   const int result = std::fclose(p_file_information->p_file);
   p_file_information->p_file = nullptr;
   if (result != 0) {
-    quire::print_message(failure_message, file_name_of(p_file_information));
+    if (!report_lack_of_room(file_name_of(p_file_information), routine)) {
+      quire::print_message(failure_message, file_name_of(p_file_information));
+    }
     return 0;
   }
   return 1;
@@ -117,15 +148,19 @@ int32_t open_output_file(file_information *p_file_information) {
 }
 
 int32_t close_input_file(file_information *p_file_information) {
-  return close_file(p_file_information, "ERROR - Unable to close input file [%s].\n");
+  return close_file(p_file_information, "ERROR - Unable to close input file [%s].\n",
+                    "close_input_file");
 }
 
 int32_t close_output_file(file_information *p_file_information) {
-  return close_file(p_file_information, "ERROR - Unable to close output file [%s].\n");
+  return close_file(p_file_information, "ERROR - Unable to close output file [%s].\n",
+                    "close_output_file");
 }
 
 int32_t seek_end_of_file(file_information *p_file_information) {
+  errno = 0;
   if (!quire::seek_file_position(p_file_information->p_file, 0, SEEK_END)) {
+    if (report_lack_of_room(file_name_of(p_file_information), "seek_end_of_file")) return 0;
     quire::print_message("ERROR - Unable to seek to file [%s] in seek_end_of_file.\n",
                          file_name_of(p_file_information));
     return 0;
@@ -228,9 +263,11 @@ int32_t read_file_into_buffer(const char *file_name, int32_t *p_is_file_empty,
 int32_t write_buffer_to_file(file_information *p_file_information,
                              const buffer_information *p_source) {
   if (p_source->size == 0) return 1;
+  errno = 0;
   const size_t bytes_written =
       std::fwrite(p_source->p_data, 1, p_source->size, p_file_information->p_file);
   if (bytes_written < p_source->size) {
+    if (report_lack_of_room(file_name_of(p_file_information), "write_buffer_to_file")) return 0;
     quire::print_message("ERROR - Unable to write data to file [%s] in write_buffer_to_file.\n",
                          file_name_of(p_file_information));
     return 0;
@@ -240,7 +277,11 @@ int32_t write_buffer_to_file(file_information *p_file_information,
 
 int32_t write_string_to_file(file_information *p_file_information, const char *text,
                              int32_t *p_number_of_characters) {
+  errno = 0;
   const int result = std::fprintf(p_file_information->p_file, "%s", text);
+  if (result < 0 && report_lack_of_room(file_name_of(p_file_information), "write_string_to_file")) {
+    return 0;
+  }
   if (result < 0) {
     quire::print_message(
         "ERROR - negative return code when writing string [%s] in write_string_to_file.\n", text);

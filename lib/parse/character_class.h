@@ -1,38 +1,13 @@
-// The three byte classes of PDF text, as inline tests for the scanners.
+// The byte tests of the parser's scanners: the three classes of PDF syntax
+// (from the one table of quire_byte_classes.h) and the digits.
 #ifndef QUIRE_PARSE_CHARACTER_CLASS_H
 #define QUIRE_PARSE_CHARACTER_CLASS_H
 
 #include <cstdint>
 
+#include "quire_byte_classes.h"
+
 namespace quire {
-
-// NUL, TAB, LF, FF, CR and SPACE.
-constexpr bool is_white_space_byte(unsigned char byte) {
-  return byte == 0 || byte == 9 || byte == 10 || byte == 12 || byte == 13 || byte == 32;
-}
-
-constexpr bool is_delimiter_byte(unsigned char byte) {
-  switch (byte) {
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '/':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Every byte that is neither white space nor a delimiter, 128 to 255 included.
-constexpr bool is_regular_byte(unsigned char byte) {
-  return !is_white_space_byte(byte) && !is_delimiter_byte(byte);
-}
 
 constexpr bool is_decimal_digit_byte(unsigned char byte) {
   return byte >= '0' && byte <= '9';

@@ -194,16 +194,17 @@ TEST_F(Files, OutputThatCannotBeWrittenOutIsReported) {
   ASSERT_EQ(allocate_buffer(&large, 1 << 20), 1);
   ASSERT_EQ(open_output_file(&full), 1);
   EXPECT_EQ(output_of([&] { EXPECT_EQ(write_buffer_to_file(&full, &large), 0); }),
-            "ERROR - Unable to write data to file [/dev/full] in write_buffer_to_file.\n");
+            "ERROR - The disk is full: unable to write file [/dev/full] in "
+            "write_buffer_to_file.\n");
   std::fclose(full.p_file);
   full.p_file = nullptr;
   // ...and a short text that stays buffered fails when the close writes it
-  // out. The output is captured without flushing every stream, which would
-  // write the text out before the close.
+  // out. /dev/full fails for want of room, which the messages say. The output is captured without
+  // flushing every stream, which would write the text out before the close.
   ASSERT_EQ(open_output_file(&full), 1);
   EXPECT_EQ(write_string_to_file(&full, "trailer", nullptr), 1);
   EXPECT_EQ(output_without_flushing_other_streams([&] { EXPECT_EQ(close_output_file(&full), 0); }),
-            "ERROR - Unable to close output file [/dev/full].\n");
+            "ERROR - The disk is full: unable to write file [/dev/full] in close_output_file.\n");
   full.p_file = nullptr;
 }
 #endif

@@ -5,9 +5,11 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_fixtures.h"
+#include "program_paths.h"
 #include "program_runner.h"
 
 namespace {
@@ -29,44 +31,52 @@ void PrintTo(const program_under_test &program, std::ostream *stream) {
   *stream << program.name;
 }
 
+// What the cases need to know of each program besides its kind: the banner's
+// second line and the options it needs before its file names.
+struct front_end_row {
+  std::string_view name;
+  std::string title_line;
+  std::vector<std::string> required_options;
+};
+
+const std::vector<front_end_row> &front_end_rows() {
+  static const std::vector<front_end_row> rows = {
+      {"putleaf", "PUTLEAF: PDF Page Replacement Utility  Version 6  11-15-00", {}},
+      {"seekswap", "SEEKSWAP: Find and Replace PDF Utility  Version 6  11-15-00", {"/fsa", "/rsb"}},
+      {"thinrule", "THINRULE: Final Barline Editor Utility  Version 6  11-15-00", {}},
+      {"widerule", "WIDERULE: Minimum Line Width Utility  Version 6  11-15-00", {}},
+      {"takeleaf", "TAKELEAF: PDF Page Extraction Utility  Version 6  11-15-00", {}},
+  };
+  return rows;
+}
+
+const front_end_row *front_end_row_of(std::string_view name) {
+  for (const front_end_row &row : front_end_rows()) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// Every program of the program list that reads the profile (a program that
+// converts other files has its own front-end cases), with its row; a program
+// without a row fails every_listed_program_has_a_row.
 std::vector<program_under_test> programs_under_test() {
   std::vector<program_under_test> programs;
-#ifdef QUIRE_PUTLEAF_PATH
-  programs.push_back({"putleaf",
-                      QUIRE_PUTLEAF_PATH,
-                      "PUTLEAF: PDF Page Replacement Utility  Version 6  11-15-00",
-                      2,
-                      {}});
-#endif
-#ifdef QUIRE_SEEKSWAP_PATH
-  programs.push_back({"seekswap",
-                      QUIRE_SEEKSWAP_PATH,
-                      "SEEKSWAP: Find and Replace PDF Utility  Version 6  11-15-00",
-                      2,
-                      {"/fsa", "/rsb"}});
-#endif
-#ifdef QUIRE_THINRULE_PATH
-  programs.push_back({"thinrule",
-                      QUIRE_THINRULE_PATH,
-                      "THINRULE: Final Barline Editor Utility  Version 6  11-15-00",
-                      2,
-                      {}});
-#endif
-#ifdef QUIRE_WIDERULE_PATH
-  programs.push_back({"widerule",
-                      QUIRE_WIDERULE_PATH,
-                      "WIDERULE: Minimum Line Width Utility  Version 6  11-15-00",
-                      2,
-                      {}});
-#endif
-#ifdef QUIRE_TAKELEAF_PATH
-  programs.push_back({"takeleaf",
-                      QUIRE_TAKELEAF_PATH,
-                      "TAKELEAF: PDF Page Extraction Utility  Version 6  11-15-00",
-                      1,
-                      {}});
-#endif
+  for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+    const front_end_row *p_row = front_end_row_of(listed.name);
+    if (listed.kind() == quire_test::program_kind::converts || p_row == nullptr) continue;
+    programs.push_back({std::string(listed.name), std::string(listed.path), p_row->title_line,
+                        listed.writes_pdf() ? 2 : 1, p_row->required_options});
+  }
   return programs;
+}
+
+TEST(front_end_table, every_listed_program_has_a_row) {
+  for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+    if (listed.kind() == quire_test::program_kind::converts) continue;
+    EXPECT_NE(front_end_row_of(listed.name), nullptr)
+        << listed.name << " is in tools/programs.txt but has no row in front_end_rows()";
+  }
 }
 
 std::string banner(const program_under_test &program) {

@@ -143,6 +143,24 @@ const std::vector<injected_run> &injected_runs() {
   return runs;
 }
 
+// The runs above, and for every program of the program list that has none
+// there, a run on the fixture with no options.
+const std::vector<injected_run> &every_program_runs() {
+  static const std::vector<injected_run> runs = [] {
+    std::vector<injected_run> all = injected_runs();
+    for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+      bool is_covered = false;
+      for (const injected_run &run : injected_runs()) is_covered |= run.path == listed.path;
+      if (is_covered) continue;
+      std::vector<std::string> args = {"in.pdf"};
+      if (listed.writes_pdf()) args.push_back("out.pdf");
+      all.push_back({std::string(listed.name), std::string(listed.path), args, {}});
+    }
+    return all;
+  }();
+  return runs;
+}
+
 void PrintTo(const injected_run &run, std::ostream *p_stream) {
   *p_stream << run.name;
 }
@@ -260,7 +278,7 @@ TEST_P(allocation_failure, every_allocation_point_fails_cleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(programs, allocation_failure,
-                         testing::Combine(testing::ValuesIn(injected_runs()),
+                         testing::Combine(testing::ValuesIn(every_program_runs()),
                                           testing::Range(0, number_of_shares)),
                          [](const auto &info) {
                            return std::get<0>(info.param).name + "_share_" +

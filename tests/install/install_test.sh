@@ -2,15 +2,18 @@
 # Installs the build into a temporary prefix and checks what is there: the
 # programs, which run without help from the environment; the library with its
 # SONAME and version; the manual pages, which agree with the programs' help
-# texts and with the library's exports. Then builds two small programs (one C,
+# texts and with the library's exports and name each other. Then builds two small programs (one C,
 # one C++) against the installed library, once through pkg-config and once
 # through find_package, and runs them on a sample PDF; last, moves the whole
 # prefix and does it again.
+# The programs are those of the program list (tools/programs.txt).
 #   install_test.sh <build dir> <sample pdf>
 set -euo pipefail
 build_dir=$1
 sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
+mapfile -t programs < <(bash "$here/../../scripts/programs.sh")
+mapfile -t programs_without_options < <(bash "$here/../../scripts/programs.sh" --part without_options)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -37,7 +40,7 @@ soname=$(objdump -p "$libdir/libquirelib.so.6.0.0" | awk '/SONAME/ {print $2}')
 
 # The programs find the installed library by themselves (no LD_LIBRARY_PATH),
 # and it is the installed one, not the build's.
-for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
+for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "missing installed program $program"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "missing manual page of $program"
   loaded=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/$program" | awk '$1 == "libquirelib.so.6" {print $3}')
@@ -64,16 +67,31 @@ page_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk 'previous == ".TP" {print $2} {previous = $1}' |
     { grep -v '^/?$' || true; } | sort -u
 }
-for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
+for program in "${programs[@]}"; do
   "$prefix/bin/$program" '/?' >"$work/$program.help"
   help_options "$work/$program.help" >"$work/$program.help_options"
   page_options "$prefix/share/man/man1/$program.1" >"$work/$program.page_options"
-  # fitleaf alone has no options.
-  [ -s "$work/$program.help_options" ] || [ "$program" = fitleaf ] ||
+  # Only the programs built without options of their own have none.
+  [ -s "$work/$program.help_options" ] || [[ " ${programs_without_options[*]} " == *" $program "* ]] ||
     fail "no options found in the help of $program"
   diff -u "$work/$program.help_options" "$work/$program.page_options" ||
     fail "the options in $program.1 differ from those of $program /?"
   grep -qF "$program /?" "$prefix/share/man/man1/$program.1" || fail "$program.1 does not tell of /?"
+done
+
+# The SEE ALSO list of every manual page names every other page.
+see_also() {
+  sed -n '/^\.SH SEE ALSO/,/^\.SH /p' "$1" | sed -nE 's/^\.BR ([a-z0-9]+) \(([0-9])\).*/\1(\2)/p'
+}
+pages=("${programs[@]/%/(1)}" "quirelib(3)")
+for page in "${pages[@]}"; do
+  name=${page%(*}
+  section=${page#*(}
+  listed=$(see_also "$prefix/share/man/man${section%)}/$name.${section%)}")
+  for other in "${pages[@]}"; do
+    [ "$other" = "$page" ] || grep -qxF "$other" <<<"$listed" ||
+      fail "$name.${section%)} does not name $other in SEE ALSO"
+  done
 done
 
 # The library's manual page names exactly the functions the library exports.

@@ -4,10 +4,15 @@
 // on the corpus's files in the forms more writers produce today: Ghostscript
 // at several compatibility levels and with ASCII85 or uncompressed pages,
 // cairo, mutool convert and clean, and qpdf's object streams; and on the
-// project's own generator's LZW, today's and damaged files. For every file:
+// project's own generator's LZW, today's and damaged files; and on the kept
+// files of the writers too heavy to run for every test (LibreOffice, jsPDF,
+// Chromium, pdfunite and pypdf merges, R, ImageMagick, MuseScore, abcm2ps,
+// Verovio, Ghostscript's colour conversions). For every file:
 // exit status 0, qpdf --check passes, every page renders identically to the
 // input's in both readers, fitleaf copies its own output unchanged, and the
-// other four programs accept the output. An encrypted file is refused.
+// other four programs accept the output (thinrule stops where a writer draws
+// "1 J 1 j " before an operator outside its keyword table, as R's pdf()
+// device does). An encrypted file is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,8 +92,17 @@ TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
       run_counted(program::seekswap, {"/fs w", "/rs w", "out.pdf", "edited.pdf"}, directory.path())
           .exit_status,
       0);
-  EXPECT_EQ(run_counted(program::thinrule, {"out.pdf", "thin.pdf"}, directory.path()).exit_status,
-            0);
+  const program_run thin =
+      run_counted(program::thinrule, {"out.pdf", "thin.pdf"}, directory.path());
+  if (input.stops_thinrule) {
+    // Its stop on an operator outside its keyword table after "1 J 1 j ".
+    EXPECT_EQ(thin.exit_status, 1);
+    EXPECT_EQ(thin.messages, progress_line(program::thinrule, "out.pdf") +
+                                 "ERROR - Unable to determine entity type in get_entity_type.\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.file("thin.pdf")));
+  } else {
+    EXPECT_EQ(thin.exit_status, 0) << thin.messages;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FitleafCorpus, testing::ValuesIn(fitleaf_cases()),

@@ -56,6 +56,36 @@ const std::vector<corpus_entry> entries = {
     {"staffpaper", writer::pdftex, "staffpaper.tex"},
 };
 
+const std::vector<kept_file> kept = {
+    {"libreoffice_writer", "LibreOffice Writer", "libreoffice-writer.pdf", false, true},
+    {"libreoffice_writer_pdfa", "LibreOffice Writer, PDF/A-2b", "libreoffice-writer-pdfa.pdf",
+     false, true},
+    {"libreoffice_draw", "LibreOffice Draw", "libreoffice-draw.pdf", false, true},
+    {"libreoffice_draw_pdfa", "LibreOffice Draw, PDF/A-2b", "libreoffice-draw-pdfa.pdf", false,
+     true},
+    {"jspdf", "jsPDF", "jspdf.pdf", false, false},
+    {"chromium", "Chromium's printer, with a Type 3 font", "chromium.pdf", false, true},
+    {"pdfunite", "pdfunite's merge of LibreOffice's and jsPDF's files", "pdfunite.pdf", false,
+     true},
+    {"pypdf", "pypdf's merge of LibreOffice's and Chromium's files", "pypdf.pdf", false, true},
+    {"r_pdf", "R's pdf() device", "r-pdf.pdf", true, true},
+    {"imagemagick", "ImageMagick", "imagemagick.pdf", false, false},
+    {"musescore", "MuseScore 3", "musescore.pdf", false, true},
+    {"abcm2ps", "abcm2ps through ps2pdf", "abcm2ps.pdf", false, false},
+    {"verovio_rsvg", "Verovio through rsvg-convert", "verovio-rsvg.pdf", false, true},
+    {"verovio_chromium", "Verovio through Chromium's printer", "verovio-chromium.pdf", false, true},
+    {"gs_cmyk_musescore", "Ghostscript's CMYK conversion of MuseScore's file",
+     "gs-cmyk-musescore.pdf", false, false},
+    {"gs_icc_musescore", "Ghostscript's ICC-based conversion of MuseScore's file",
+     "gs-icc-musescore.pdf", false, true},
+    {"gs_icc_abcm2ps", "Ghostscript's ICC-based conversion of abcm2ps's file", "gs-icc-abcm2ps.pdf",
+     false, true},
+    {"gs_colours", "Ghostscript: black in every form, registration, other colours",
+     "gs-colours.pdf", false, true},
+    {"gs_icc_colours", "Ghostscript's ICC-based conversion of its colour forms",
+     "gs-icc-colours.pdf", false, true},
+};
+
 // The files in today's forms: a writer run on the PostScript source of the
 // Ghostscript entry "drawings", or on its original.
 constexpr const char *today_forms_base = "drawings";
@@ -98,6 +128,10 @@ const char *const derivation_bases[] = {"chorale", "booklet", "groff_1", "staffp
 
 std::string source_directory() {
   return std::string(QUIRE_SOURCE_DIR) + "/tests/interop/corpus";
+}
+
+std::string kept_path(const kept_file &file) {
+  return source_directory() + "/writers/" + file.file;
 }
 
 const corpus_entry &entry_named(const std::string &name) {
@@ -167,7 +201,7 @@ std::string originals_stamp() {
   }
   std::set<std::string> sources;
   for (const auto &file : fs::directory_iterator(source_directory())) {
-    sources.insert(file.path().string());
+    if (file.is_regular_file()) sources.insert(file.path().string());
   }
   for (const corpus_entry &entry : entries) sources.insert(source_of(entry).path);
   for (const std::string &path : sources) {
@@ -183,6 +217,10 @@ std::string originals_stamp() {
 std::string full_stamp(const std::string &originals) {
   uint64_t hash = fnv1a(14695981039346656037ULL, originals);
   hash = fnv1a(hash, fitting_recipe);
+  for (const kept_file &file : kept) {
+    hash = fnv1a(hash, file.name);
+    hash = fnv1a(hash, quire_test::read_binary_file(kept_path(file)));
+  }
   const std::optional<std::string> fitleaf = program_path(program::fitleaf);
   hash = fnv1a(hash, fitleaf.value_or("-"));
   for (const generated_file &generated : generated_files()) {
@@ -340,6 +378,9 @@ std::string today_id(const std::string &name) {
 std::string generated_id(const std::string &name) {
   return "generated/" + name;
 }
+std::string kept_id(const std::string &name) {
+  return "kept/" + name;
+}
 bool is_original_stage(const std::string &id) {
   return id.rfind("original/", 0) == 0 || id.rfind("today/", 0) == 0;
 }
@@ -400,7 +441,7 @@ class corpus_builder {
   }
 
   manifest build_fitted() {
-    for (const char *directory : {"profile", "derived", "generated", "fitted"}) {
+    for (const char *directory : {"profile", "derived", "generated", "kept", "fitted"}) {
       fs::remove_all(root_ + "/" + directory);
       fs::create_directories(root_ + "/" + directory);
     }
@@ -411,6 +452,7 @@ class corpus_builder {
       if (file.kind != derivation::original) derive(file);
     }
     make_generated_files();
+    copy_kept_files();
     for (const fitleaf_case &fitted : fitleaf_cases()) {
       if (fitted.is_encrypted || fitted.fitted_id.rfind("fitted/", 0) != 0) continue;
       fit(fitted.unfitted_id, fitted.fitted_id, root_ + "/" + fitted.fitted_id);
@@ -652,6 +694,23 @@ class corpus_builder {
       }
       log_ += "generated " + target + "\n";
       record_made(id, "the generator", target, made, "");
+    }
+  }
+
+  // The kept files are copied into the corpus, so that every file the tests
+  // read lies in the build directory.
+  void copy_kept_files() {
+    for (const kept_file &file : kept) {
+      const std::string target = root_ + "/kept/" + file.name + ".pdf";
+      tool_result copied;
+      std::error_code error;
+      if (fs::copy_file(kept_path(file), target, fs::copy_options::overwrite_existing, error)) {
+        copied.exit_status = 0;
+      } else {
+        copied.errors = "cannot copy " + kept_path(file) + ": " + error.message();
+      }
+      log_ += "kept " + target + " (" + file.writer + ")\n";
+      record_made(kept_id(file.name), file.writer, target, copied, "");
     }
   }
 
@@ -927,6 +986,10 @@ const std::vector<fitleaf_case> &fitleaf_cases() {
       list.push_back({generated.name, false, generated_id(generated.name),
                       std::string("fitted/") + generated.name});
     }
+    for (const kept_file &file : kept) {
+      list.push_back({file.name, false, kept_id(file.name), std::string("fitted/") + file.name,
+                      file.stops_thinrule});
+    }
     return list;
   }();
   return cases;
@@ -939,6 +1002,14 @@ const corpus_file &unfitted_file(const fitleaf_case &fitted) {
 const corpus_file &fitted_file(const fitleaf_case &fitted) {
   if (fitted.is_encrypted) throw std::runtime_error("fitleaf refuses " + fitted.name);
   return file_with_id(fitted.fitted_id);
+}
+
+const std::vector<kept_file> &kept_files() {
+  return kept;
+}
+
+const corpus_file &fitted_kept_file(const std::string &name) {
+  return file_with_id("fitted/" + name);
 }
 
 std::string corpus_directory() {

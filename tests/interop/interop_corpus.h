@@ -80,6 +80,7 @@ struct fitleaf_case {
   bool is_encrypted = false;  // refused: there is no fitted file
   std::string unfitted_id;    // the files' ids in the corpus
   std::string fitted_id;
+  bool stops_thinrule = false;  // see kept_file
 };
 inline void PrintTo(const fitleaf_case &fitted, std::ostream *out) {
   *out << fitted.name;
@@ -89,6 +90,30 @@ const std::vector<fitleaf_case> &fitleaf_cases();
 // it (for an original, its profile file).
 const corpus_file &unfitted_file(const fitleaf_case &fitted);
 const corpus_file &fitted_file(const fitleaf_case &fitted);
+
+// The files of writers too heavy to install and run for every test
+// (LibreOffice, Chromium, MuseScore, R, ImageMagick, Verovio, jsPDF, the
+// merges of pdfunite and pypdf, Ghostscript's colour conversions of their
+// scores): kept in tests/interop/corpus/writers/ beside their sources and the
+// script that makes them again.
+struct kept_file {
+  const char *name;    // also the test name part
+  const char *writer;  // who made it, and how
+  const char *file;    // in tests/interop/corpus/writers/
+  // Its pages draw "1 J 1 j " followed by an operator outside thinrule's
+  // keyword table (R: "1 J 1 j q"), where thinrule stops with the entity
+  // reader's message.
+  bool stops_thinrule;
+  // It sets black in another form than "0 g" or "0 G" (which widerule /k
+  // makes pure), as mutool trace or its colour operators show.
+  bool sets_impure_black;
+};
+const std::vector<kept_file> &kept_files();
+inline void PrintTo(const kept_file &file, std::ostream *out) {
+  *out << file.name;
+}
+// fitleaf's output of a kept file.
+const corpus_file &fitted_kept_file(const std::string &name);
 
 // The directory that holds the built corpus.
 std::string corpus_directory();

@@ -43,6 +43,24 @@ std::string putleaf_report(const std::vector<page_content> &pages) {
   return report;
 }
 
+// putleaf run in `directory` on in.pdf (whose bytes are `input`) with a data
+// file for each of `pages`: its report, an output qpdf accepts, the objects
+// replaced as the pages say and the rest kept, and the pages drawn as before.
+void expect_putleaf_replaces_every_page(const quire_test::temporary_directory &directory,
+                                        const std::string &input,
+                                        const std::vector<page_content> &pages) {
+  const program_run put = run_counted(program::putleaf, {"in.pdf", "out.pdf"}, directory.path());
+  EXPECT_EQ(put.exit_status, 0);
+  EXPECT_EQ(put.messages, putleaf_report(pages));
+  ASSERT_TRUE(std::filesystem::exists(directory.file("out.pdf")));
+  const std::string output = quire_test::read_binary_file(directory.file("out.pdf"));
+
+  expect_qpdf_check_passes(directory.file("out.pdf"));
+  expect_objects(input, output, putleaf_objects(pages));
+  expect_renders_as(directory.file("out.pdf"), directory.path(),
+                    render_with_both(directory.file("in.pdf"), directory.path()));
+}
+
 class RoundTrip : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(RoundTrip, TakeleafThenPutleafKeepsPagesAndObjects) {
@@ -76,16 +94,7 @@ TEST_P(RoundTrip, TakeleafThenPutleafKeepsPagesAndObjects) {
   }
 
   // putleaf: every page from its data file.
-  const program_run put = run_counted(program::putleaf, {"in.pdf", "out.pdf"}, directory.path());
-  EXPECT_EQ(put.exit_status, 0);
-  EXPECT_EQ(put.messages, putleaf_report(pages));
-  ASSERT_TRUE(std::filesystem::exists(directory.file("out.pdf")));
-  const std::string output = quire_test::read_binary_file(directory.file("out.pdf"));
-
-  expect_qpdf_check_passes(directory.file("out.pdf"));
-  expect_objects(input, output, putleaf_objects(pages));
-  expect_renders_as(directory.file("out.pdf"), directory.path(),
-                    render_with_both(directory.file("in.pdf"), directory.path()));
+  expect_putleaf_replaces_every_page(directory, input, pages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, testing::ValuesIn(corpus_entries()), entry_name);
@@ -134,16 +143,7 @@ TEST_P(PutleafOnOriginal, ReplacesEveryContentStream) {
   });
   ASSERT_EQ(pages.size(), profile_pages.size());
 
-  const program_run put = run_counted(program::putleaf, {"in.pdf", "out.pdf"}, directory.path());
-  EXPECT_EQ(put.exit_status, 0);
-  EXPECT_EQ(put.messages, putleaf_report(pages));
-  ASSERT_TRUE(std::filesystem::exists(directory.file("out.pdf")));
-  const std::string output = quire_test::read_binary_file(directory.file("out.pdf"));
-
-  expect_qpdf_check_passes(directory.file("out.pdf"));
-  expect_objects(input, output, putleaf_objects(pages));
-  expect_renders_as(directory.file("out.pdf"), directory.path(),
-                    render_with_both(directory.file("in.pdf"), directory.path()));
+  expect_putleaf_replaces_every_page(directory, input, pages);
 }
 
 std::vector<corpus_entry> ghostscript_entries() {

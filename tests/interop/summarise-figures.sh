@@ -26,8 +26,9 @@ cat "$figures"/*.txt | awk '
     printf " (originals %d with %d pages, profile %d with %d pages, derived %d with %d pages,", \
       files_of["original"], pages_of["original"], files_of["profile"], pages_of["profile"], \
       files_of["derived"], pages_of["derived"]
-    printf " today'"'"'s forms %d with %d pages, generated %d with %d pages, fitted %d with %d pages)\n", \
+    printf " today'"'"'s forms %d with %d pages, generated %d with %d pages, kept %d with %d pages,", \
       files_of["today"], pages_of["today"], files_of["generated"], pages_of["generated"], \
-      files_of["fitted"], pages_of["fitted"]
+      files_of["kept"], pages_of["kept"]
+    printf " fitted %d with %d pages)\n", files_of["fitted"], pages_of["fitted"]
     printf "program runs: %d\nobjects compared: %d\npages rendered: %d\n", runs, objects, rendered
   }'

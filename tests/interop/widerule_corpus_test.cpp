@@ -6,7 +6,8 @@
 // every wide enough stroke unchanged; qpdf must accept the output; every page
 // the report names had a stroke thinner than the minimum, and every page that
 // had none renders exactly as before in both readers; a file left unchanged
-// comes back as a byte copy.
+// comes back as a byte copy. With /k, no black is left but the gray 0 and
+// no other colour changes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,30 @@ TEST_P(WideruleOnCorpus, LeavesNoStrokeThinnerThanTheMinimum) {
     expect_renders_as(directory.file("out.pdf"), directory.path(),
                       render_with_both(directory.file("in.pdf"), directory.path()), thin_pages);
   }
+}
+
+// With /k: mutool sees every black of a gray, RGB or CMYK space painted as
+// the gray 0 and every other colour as before, and the strokes as above.
+TEST_P(WideruleOnCorpus, MakesBlackPureAndLeavesOtherColours) {
+  INTEROP_REQUIRE_PROGRAM(program::widerule);
+  for (const char *tool : {"qpdf", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
+  const corpus_file &file = fitted_file(GetParam());
+  INTEROP_REQUIRE_FILE(file);
+
+  quire_test::temporary_directory directory("interop_widerule_black");
+  copy_into(file.path, directory.path(), "in.pdf");
+  const program_run run =
+      run_counted(program::widerule, {"/w0.4", "/k", "in.pdf", "out.pdf"}, directory.path());
+  ASSERT_EQ(run.exit_status, 0) << run.messages;
+  expect_qpdf_check_passes(directory.file("out.pdf"));
+  EXPECT_EQ(
+      quire_test::judge_pure_black(quire_test::trace_painted_colours(directory.file("in.pdf")),
+                                   quire_test::trace_painted_colours(directory.file("out.pdf"))),
+      "");
+  EXPECT_EQ(quire_test::judge_widened_strokes(
+                quire_test::trace_painted_paths(directory.file("in.pdf")),
+                quire_test::trace_painted_paths(directory.file("out.pdf")), minimum_width),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, WideruleOnCorpus, testing::ValuesIn(fitted_cases()),

@@ -183,6 +183,22 @@ std::vector<look_ahead_case> look_ahead_cases() {
   };
 }
 
+// The cases above, and for every program of the program list that rewrites
+// its input and has none there, a run on the score with no options.
+std::vector<look_ahead_case> every_program_cases() {
+  std::vector<look_ahead_case> cases = look_ahead_cases();
+  for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+    if (listed.kind() != quire_test::program_kind::rewrites) continue;
+    bool is_covered = false;
+    for (const look_ahead_case &each : look_ahead_cases())
+      is_covered |= each.program == listed.name;
+    if (is_covered) continue;
+    const std::string name(listed.name);
+    cases.push_back({name + "_every_page", name, {}, score_fault::none, data_files::none, 0});
+  }
+  return cases;
+}
+
 void PrintTo(const look_ahead_case &test_case, std::ostream *p_stream) {
   *p_stream << test_case.name;
 }
@@ -249,7 +265,7 @@ TEST_P(look_ahead_test, several_processors_give_the_output_of_one) {
   EXPECT_TRUE(*ahead.output_pdf == *alone.output_pdf) << "the output bytes differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(programs, look_ahead_test, testing::ValuesIn(look_ahead_cases()),
+INSTANTIATE_TEST_SUITE_P(programs, look_ahead_test, testing::ValuesIn(every_program_cases()),
                          [](const testing::TestParamInfo<look_ahead_case> &info) {
                            return info.param.name;
                          });

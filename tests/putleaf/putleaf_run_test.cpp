@@ -336,8 +336,10 @@ TEST_F(putleaf_run, failed_close_of_the_output_fails_the_run) {
   ASSERT_LT(input.size(), 4096u);  // held in the stream's buffer until the close
   write("in.pdf", input);
   const program_result result = run({"/p2", "in.pdf", "/dev/full"});
-  EXPECT_EQ(result.output, banner + searching("in.pdf") + nothing_modified +
-                               "ERROR - Unable to close output file [/dev/full].\n");
+  EXPECT_EQ(
+      result.output,
+      banner + searching("in.pdf") + nothing_modified +
+          "ERROR - The disk is full: unable to write file [/dev/full] in close_output_file.\n");
   EXPECT_EQ(result.exit_status, 1);
 }
 

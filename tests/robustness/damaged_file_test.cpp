@@ -37,8 +37,10 @@ TEST_P(damaged_file, fixture_itself_is_edited) {
   const auto result = check_rule(GetParam(), folder, "the fixture");
   ASSERT_TRUE(result.is_exited);
   EXPECT_EQ(result.exit_status, 0) << result.output;
-  if (GetParam().writes_pdf) {
+  if (GetParam().kind == quire_test::program_kind::rewrites) {
     EXPECT_NE(quire_test::read_binary_file(folder.file(quire_robust::output_name)), input);
+  } else if (GetParam().kind == quire_test::program_kind::copies) {
+    EXPECT_EQ(quire_test::read_binary_file(folder.file(quire_robust::output_name)), input);
   } else {
     EXPECT_EQ(quire_test::read_binary_file(folder.file("in1.dat")), quire_robust::score_page(1));
   }

@@ -108,8 +108,14 @@ std::map<std::string, std::string> seed_files() {
   return seeds;
 }
 
-const char *const corpora[] = {"document",         "program_putleaf",  "program_seekswap",
-                               "program_thinrule", "program_widerule", "program_takeleaf"};
+// The library's corpus and that of every program that reads the profile.
+std::vector<std::string> corpora() {
+  std::vector<std::string> names = {"document"};
+  for (const quire_robust::program_spec &program : quire_robust::programs_under_test()) {
+    names.push_back("program_" + program.name);
+  }
+  return names;
+}
 
 // The seeds of one corpus, by file name.
 std::map<std::string, std::string> corpus_seeds(const std::string &corpus) {
@@ -145,7 +151,7 @@ void expect_generated_seeds_in(const std::filesystem::path &root) {
 TEST(fuzz_seeds, are_written_when_asked) {
   const char *p_folder = std::getenv("QUIRE_WRITE_FUZZ_SEEDS");
   if (p_folder == nullptr) GTEST_SKIP() << "QUIRE_WRITE_FUZZ_SEEDS is not set";
-  for (const char *corpus : corpora) {
+  for (const std::string &corpus : corpora()) {
     const std::filesystem::path folder = std::filesystem::path(p_folder) / corpus;
     std::filesystem::create_directories(folder);
     for (const auto &[name, bytes] : corpus_seeds(corpus)) {

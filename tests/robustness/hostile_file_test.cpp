@@ -396,15 +396,28 @@ void PrintTo(const hostile_case &hostile, std::ostream *p_stream) {
   *p_stream << hostile.name;
 }
 
+// What a program must do with a hostile input, by its kind: a program that
+// extracts reads the streams as the editors do; one that copies reads them
+// no more than putleaf does, and is refused only where the reading stages
+// and the input checks refuse (what only the one-pass rewriter notices, such
+// as a page listed twice, does not concern it).
+expected expectation_for(const program_spec &program, const hostile_case &hostile) {
+  switch (program.kind) {
+    case quire_test::program_kind::extracts:
+      return hostile.for_takeleaf.value_or(hostile.for_editors);
+    case quire_test::program_kind::copies:
+      return hostile.for_putleaf == expected::refusal ? expected::either : hostile.for_putleaf;
+    default:
+      return program.name == "putleaf" ? hostile.for_putleaf : hostile.for_editors;
+  }
+}
+
 class hostile_file : public testing::TestWithParam<std::tuple<program_spec, hostile_case>> {};
 
 TEST_P(hostile_file, keeps_the_rule) {
   const auto &[program, hostile] = GetParam();
   if (program.path.empty()) GTEST_SKIP() << program.name << " is not built";
-  const expected expectation = program.name == "putleaf" ? hostile.for_putleaf
-                               : program.name == "takeleaf"
-                                   ? hostile.for_takeleaf.value_or(hostile.for_editors)
-                                   : hostile.for_editors;
+  const expected expectation = expectation_for(program, hostile);
   quire_robust::rule_check check;
   check.is_refusal_required = expectation != expected::either;
   check.stage = expectation == expected::refusal_before_output

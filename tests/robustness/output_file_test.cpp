@@ -81,6 +81,10 @@ class output_file : public testing::TestWithParam<program_spec> {};
 
 TEST_P(output_file, a_failed_run_leaves_the_older_output_as_it_was) {
   const program_spec &program = GetParam();
+  // The input fails in the one-pass rewriter, after part of the output was written.
+  if (program.kind != quire_test::program_kind::rewrites) {
+    GTEST_SKIP() << program.name << " does not rewrite pages, so the input does not fail it";
+  }
   const output_folder folder(input_failing_after_the_first_page());
   const std::string older = "an older output\n";
   quire_test::write_binary_file(folder.file("out.pdf"), older);

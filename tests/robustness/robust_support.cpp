@@ -53,16 +53,26 @@ class silenced_output {
   int saved_ = -1;
 };
 
+// The options that make a program change every page of the fixture, for the
+// programs that need some; the others run with none.
+std::vector<std::string> options_for_every_page(std::string_view name) {
+  if (name == "seekswap") return {"/fs0.12 w", "/rs0.72 w"};
+  return {};
+}
+
 }  // namespace
 
 const std::vector<program_spec> &programs_under_test() {
-  static const std::vector<program_spec> programs = {
-      {"putleaf", program_path("putleaf"), {}, true},
-      {"seekswap", program_path("seekswap"), {"/fs0.12 w", "/rs0.72 w"}, true},
-      {"thinrule", program_path("thinrule"), {}, true},
-      {"widerule", program_path("widerule"), {}, true},
-      {"takeleaf", program_path("takeleaf"), {}, false},
-  };
+  static const std::vector<program_spec> programs = [] {
+    std::vector<program_spec> listed;
+    for (const quire_test::listed_program &program : quire_test::listed_programs) {
+      if (program.kind() == quire_test::program_kind::converts) continue;
+      listed.push_back({std::string(program.name), std::string(program.path),
+                        options_for_every_page(program.name), program.writes_pdf(),
+                        program.kind()});
+    }
+    return listed;
+  }();
   return programs;
 }
 
@@ -258,15 +268,19 @@ std::string fingerprints(const run_folder &folder, const std::vector<std::string
 }
 
 // What is wrong with a successful run's output, or "" when nothing is. An
-// edited PDF file must pass qpdf --check; takeleaf's data file of each page
-// must hold what qpdf decodes from that page's content stream.
+// edited PDF file must pass qpdf --check; a program that copies may also
+// write its input's bytes as they are, damage and all; takeleaf's data file
+// of each page must hold what qpdf decodes from that page's content stream.
 std::string check_success_output(const program_spec &program, const run_folder &folder,
                                  std::string *p_details) {
   const std::string input_path = folder.file(input_name);
   if (program.writes_pdf) {
     const std::string output_path = folder.file(output_name);
-    if (quire_test::read_binary_file(output_path) == existing_output_bytes) {
-      return "succeeded without writing its output";
+    const std::string output_bytes = quire_test::read_binary_file(output_path);
+    if (output_bytes == existing_output_bytes) return "succeeded without writing its output";
+    if (program.kind == quire_test::program_kind::copies &&
+        output_bytes == quire_test::read_binary_file(input_path)) {
+      return "";
     }
     const guarded_result qpdf = run_qpdf_check(output_path);
     if (qpdf.is_exited && qpdf.exit_status == 0) return "";

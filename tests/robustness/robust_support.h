@@ -5,8 +5,9 @@
 //   - the program ends by itself (no signal, no hang);
 //   - it either ends with exit status 1 and an "ERROR - " message, or with exit
 //     status 0 and a correct output: an output PDF file that passes
-//     qpdf --check, or (takeleaf) page data files that hold what qpdf decodes
-//     from each page's content stream;
+//     qpdf --check (a program that copies: or the input's own bytes), or
+//     (takeleaf) page data files that hold what qpdf decodes from each page's
+//     content stream;
 //   - it prints no leak warning and asks for no more memory than the input
 //     calls for;
 //   - the input file is unchanged;
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "guarded_run.h"
+#include "program_paths.h"
 #include "program_runner.h"
 
 namespace quire_robust {
@@ -33,11 +35,13 @@ struct program_spec {
   std::string name;
   std::string path;                  // empty when the program is not built
   std::vector<std::string> options;  // before the file names
-  bool writes_pdf = true;            // false: takeleaf, which writes page data files
+  bool writes_pdf = true;            // false: a program that writes page data files
+  quire_test::program_kind kind = quire_test::program_kind::rewrites;
 };
 
-// putleaf, seekswap, thinrule and takeleaf, in that order (path empty for
-// those not built).
+// Every program of the program list (tools/programs.txt) but those that
+// convert other files (they have tables of their own), in the list's order,
+// each with the options of program_options_for_every_page.
 const std::vector<program_spec> &programs_under_test();
 // gtest parameter names and printing.
 std::string program_name_of(const program_spec &program);

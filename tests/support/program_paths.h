@@ -1,32 +1,50 @@
-// The full path of a built program by name, or "" when it is not built. The
-// paths are compile definitions of each test program, so this stays inline:
-// it must be compiled where they are defined.
+// The programs of the program list (tools/programs.txt) as the tests see
+// them: each one's name, kind and the full path of the program the
+// end-to-end suites run. The list is made by tests/CMakeLists.txt into each
+// test program's build folder, so this stays inline: it must be compiled
+// where that list is found. A listed program is always built before the
+// suites that run it, so a shared suite that walks the list tests every
+// program, a new one included.
 #ifndef QUIRE_TESTS_SUPPORT_PROGRAM_PATHS_H
 #define QUIRE_TESTS_SUPPORT_PROGRAM_PATHS_H
 
 #include <string>
+#include <string_view>
 
 namespace quire_test {
 
-inline std::string program_path([[maybe_unused]] const std::string &name) {
-#ifdef QUIRE_PUTLEAF_PATH
-  if (name == "putleaf") return QUIRE_PUTLEAF_PATH;
-#endif
-#ifdef QUIRE_SEEKSWAP_PATH
-  if (name == "seekswap") return QUIRE_SEEKSWAP_PATH;
-#endif
-#ifdef QUIRE_THINRULE_PATH
-  if (name == "thinrule") return QUIRE_THINRULE_PATH;
-#endif
-#ifdef QUIRE_WIDERULE_PATH
-  if (name == "widerule") return QUIRE_WIDERULE_PATH;
-#endif
-#ifdef QUIRE_TAKELEAF_PATH
-  if (name == "takeleaf") return QUIRE_TAKELEAF_PATH;
-#endif
-#ifdef QUIRE_FITLEAF_PATH
-  if (name == "fitleaf") return QUIRE_FITLEAF_PATH;
-#endif
+// What the shared suites expect of a program's run (the kinds of the list).
+enum class program_kind {
+  rewrites,  // writes an edited copy of the input PDF file in one pass
+  copies,    // writes the input PDF file as it is, or a PDF file judged by qpdf only
+  extracts,  // writes a file of data per page, no PDF file
+  converts,  // brings other files into the form the others read; suites of its own
+};
+
+struct listed_program {
+  std::string_view name;
+  std::string_view kind_name;
+  std::string_view path;
+
+  program_kind kind() const {
+    if (kind_name == "rewrites") return program_kind::rewrites;
+    if (kind_name == "copies") return program_kind::copies;
+    if (kind_name == "extracts") return program_kind::extracts;
+    return program_kind::converts;
+  }
+  // Whether the program writes a PDF file named by its second file name.
+  bool writes_pdf() const { return kind() != program_kind::extracts; }
+};
+
+inline constexpr listed_program listed_programs[] = {
+#include "quire_program_list.inc"
+};
+
+// The full path of a listed program by name, or "" when it is not listed.
+inline std::string program_path(const std::string &name) {
+  for (const listed_program &program : listed_programs) {
+    if (program.name == name) return std::string(program.path);
+  }
   return "";
 }
 

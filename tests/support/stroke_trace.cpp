@@ -27,7 +27,46 @@ std::string attribute(const std::string &line, const std::string &name) {
 // transformations to six significant digits.
 constexpr double raised_width_tolerance = 1e-5;
 
+// Calls `visit` with every line of mutool trace's listing of the file,
+// without its indentation (paintings inside a clip, a group or a mask are
+// indented), and the number of the page it belongs to.
+template <typename visitor>
+void for_each_traced_line(const std::string &pdf_path, visitor visit) {
+  const program_result trace = run_program(required_tool("mutool"), {"trace", pdf_path});
+  if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
+  std::istringstream lines(trace.output);
+  std::string line;
+  unsigned page = 0;
+  while (std::getline(lines, line)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("<page ", 0) == 0)
+      page = static_cast<unsigned>(std::stoul(attribute(line, "number")));
+    visit(line, page);
+  }
+}
+
 }  // namespace
+
+bool is_black(const traced_colour &colour) {
+  const std::string &space = colour.colour_space;
+  const bool is_special = space.rfind("Separation", 0) == 0 || space.rfind("DeviceN", 0) == 0 ||
+                          space.rfind("Indexed", 0) == 0;
+  if (is_special) return false;
+  std::istringstream values(colour.components);
+  std::vector<double> components;
+  double value = 0;
+  while (values >> value) components.push_back(value);
+  if (space.find("Gray") != std::string::npos) return components.size() == 1 && components[0] == 0;
+  if (space.find("RGB") != std::string::npos) {
+    return components.size() == 3 && components[0] == 0 && components[1] == 0 && components[2] == 0;
+  }
+  if (space.find("CMYK") != std::string::npos) return components.size() == 4 && components[3] == 1;
+  return false;
+}
+
+bool is_pure_black(const traced_colour &colour) {
+  return colour.colour_space == "DeviceGray" && colour.components == "0";
+}
 
 double traced_path::page_width() const {
   const double s = a * a + b * b + c * c + d * d;
@@ -38,19 +77,10 @@ double traced_path::page_width() const {
 }
 
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
-  const program_result trace = run_program(required_tool("mutool"), {"trace", pdf_path});
-  if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
   std::vector<traced_path> paths;
-  std::istringstream lines(trace.output);
-  std::string line;
-  unsigned page = 0;
-  while (std::getline(lines, line)) {
-    // Paths inside a clip, a group or a mask are indented.
-    line.erase(0, line.find_first_not_of(' '));
-    if (line.rfind("<page ", 0) == 0)
-      page = static_cast<unsigned>(std::stoul(attribute(line, "number")));
+  for_each_traced_line(pdf_path, [&paths](const std::string &line, unsigned page) {
     const bool is_stroke = line.rfind("<stroke_path ", 0) == 0;
-    if (!is_stroke && line.rfind("<fill_path ", 0) != 0) continue;
+    if (!is_stroke && line.rfind("<fill_path ", 0) != 0) return;
     traced_path path;
     path.is_stroke = is_stroke;
     path.page = page;
@@ -58,7 +88,7 @@ std::vector<traced_path> trace_painted_paths(const std::string &pdf_path) {
     std::istringstream transform(attribute(line, "transform"));
     transform >> path.a >> path.b >> path.c >> path.d;
     paths.push_back(path);
-  }
+  });
   return paths;
 }
 
@@ -100,6 +130,45 @@ std::string judge_widened_strokes(const std::vector<traced_path> &before,
     if (thinnest.second > minimum * (1 + raised_width_tolerance)) {
       return "path " + std::to_string(thinnest.first + 1) + ": a thin stroke raised to " +
              std::to_string(thinnest.second) + " on the page, past the minimum";
+    }
+  }
+  return "";
+}
+
+std::vector<traced_colour> trace_painted_colours(const std::string &pdf_path) {
+  std::vector<traced_colour> colours;
+  for_each_traced_line(pdf_path, [&colours](const std::string &line, unsigned page) {
+    if (line.empty() || line[0] != '<' || line.find(" colorspace=\"") == std::string::npos) return;
+    traced_colour colour;
+    colour.operation = line.substr(1, line.find(' ') - 1);
+    colour.colour_space = attribute(line, "colorspace");
+    colour.components = attribute(line, "color");
+    colour.page = page;
+    colours.push_back(colour);
+  });
+  return colours;
+}
+
+std::string judge_pure_black(const std::vector<traced_colour> &before,
+                             const std::vector<traced_colour> &after) {
+  if (before.size() != after.size()) {
+    return "coloured paintings: " + std::to_string(before.size()) + " before, " +
+           std::to_string(after.size()) + " after";
+  }
+  for (size_t index = 0; index < before.size(); ++index) {
+    const traced_colour &old_colour = before[index];
+    const traced_colour &new_colour = after[index];
+    const std::string where = "painting " + std::to_string(index + 1) + " (" +
+                              new_colour.operation + " " + new_colour.colour_space + " " +
+                              new_colour.components + "): ";
+    if (old_colour.operation != new_colour.operation || old_colour.page != new_colour.page) {
+      return where + "another painting than " + old_colour.operation;
+    }
+    if (is_black(new_colour) && !is_pure_black(new_colour)) return where + "black left";
+    const bool is_same = old_colour.colour_space == new_colour.colour_space &&
+                         old_colour.components == new_colour.components;
+    if (!is_same && !(is_black(old_colour) && is_pure_black(new_colour))) {
+      return where + "was " + old_colour.colour_space + " " + old_colour.components;
     }
   }
   return "";

@@ -1,5 +1,6 @@
-// An outside judge of line widths: mutool trace (mupdf-tools) lists every
-// path a reader paints, each stroke with its line width and transformation.
+// An outside judge of line widths and colours: mutool trace (mupdf-tools)
+// lists every path a reader paints, each stroke with its line width and
+// transformation, and everything painted with its colour.
 #ifndef QUIRE_TESTS_SUPPORT_STROKE_TRACE_H
 #define QUIRE_TESTS_SUPPORT_STROKE_TRACE_H
 
@@ -32,6 +33,32 @@ std::vector<traced_path> trace_painted_paths(const std::string &pdf_path);
 // its larger paintings are wider); otherwise what is wrong.
 std::string judge_widened_strokes(const std::vector<traced_path> &before,
                                   const std::vector<traced_path> &after, double minimum);
+
+// The colour of one thing a reader paints (a path, text or an image mask),
+// as mutool trace names its colour space and components.
+struct traced_colour {
+  std::string operation;  // fill_path, stroke_path, fill_text, ...
+  std::string colour_space;
+  std::string components;
+  unsigned page = 0;
+};
+
+// Whether the colour is black in a gray, RGB or CMYK space (by the family
+// the space's name gives), not in a separation, an index or another space;
+// and whether it is the pure black, the gray 0.
+bool is_black(const traced_colour &colour);
+bool is_pure_black(const traced_colour &colour);
+
+// Every painting of every page of the file that has a colour, in painting
+// order. Throws when mutool is missing or fails.
+std::vector<traced_colour> trace_painted_colours(const std::string &pdf_path);
+
+// Empty when `after` paints the same things in the same order as `before`,
+// each in its old colour or, where that was black in a gray, RGB or CMYK
+// space, in the gray 0, and nothing in a black but the gray 0; otherwise
+// what is wrong.
+std::string judge_pure_black(const std::vector<traced_colour> &before,
+                             const std::vector<traced_colour> &after);
 
 }  // namespace quire_test
 

@@ -39,6 +39,9 @@ TEST(content_token_scan, marks_the_bytes_that_begin_a_token) {
       {"[1]2{3}", "^^^^^^^"},
       {"a)b", "^^^"},
       {"(x\\", "^.."},
+      {">a>>>b", "^^^.^^"},
+      {"/a/b12c[", "^.^....^"},
+      {"BI /W 1 ID\n\xff ( EI", "^..^..^.^..^.^..."},
   };
   for (const auto &each : cases) EXPECT_EQ(token_starts(each.data), each.marks) << each.data;
 }

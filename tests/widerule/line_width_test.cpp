@@ -50,6 +50,15 @@ class widerule_test : public quire_test::program_folder_test {
     EXPECT_EQ(check.exit_status, 0) << check.output;
   }
 
+  // qpdf's check, and mutool's colours of the output those of the input but
+  // for black made pure.
+  void expect_only_black_changed() {
+    expect_output_checks();
+    EXPECT_EQ(quire_test::judge_pure_black(quire_test::trace_painted_colours(path("in.pdf")),
+                                           quire_test::trace_painted_colours(path("out.pdf"))),
+              "");
+  }
+
   std::string page_data(size_t page_index) {
     const std::string output = read("out.pdf");
     return quire_test::inflated_stream_data(
@@ -214,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(Contents, content_cases_test, testing::ValuesIn(content
                            return std::string(info.param.name);
                          });
 
+// The page object (its resources inherited from the page tree node), the
+// root and the info of a one-page score, and the built file.
+std::string finish_one_page_score(quire_test::pdf_builder &builder, uint32_t catalog,
+                                  uint32_t pages, uint32_t page, uint32_t stream) {
+  builder.set_object(page, "<< /Type /Page /Parent " + std::to_string(pages) +
+                               " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(stream) +
+                               " 0 R >>");
+  builder.set_root(catalog);
+  builder.set_info(builder.add_object("<< /Producer (test) >>"));
+  return builder.build();
+}
+
 // A page whose graphics state dictionary sets a thin LW, inherited from the
 // page tree node.
 std::string score_with_graphics_state(const std::string &content) {
@@ -227,12 +248,7 @@ std::string score_with_graphics_state(const std::string &content) {
   builder.set_object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) +
                                 " 0 R] /Count 1 /Resources << /ExtGState << /GS1 " +
                                 std::to_string(state) + " 0 R /GS2 << /LW 2 >> >> >> >>");
-  builder.set_object(page, "<< /Type /Page /Parent " + std::to_string(pages) +
-                               " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(stream) +
-                               " 0 R >>");
-  builder.set_root(catalog);
-  builder.set_info(builder.add_object("<< /Producer (test) >>"));
-  return builder.build();
+  return finish_one_page_score(builder, catalog, pages, page, stream);
 }
 
 TEST_F(widerule_test, LineWidthOfAGraphicsStateDictionary) {
@@ -428,6 +444,183 @@ TEST_F(widerule_test, FormThatDoesNotInflate) {
             searching_line + "ERROR - Unable to uncompress stream data. Error Code=[-3]\n");
   EXPECT_FALSE(exists("out.pdf"));
 }
+
+// A page that takes its resources from the page tree node: colour spaces of
+// every kind /k looks up and form Fm1 (object 9), which has resources of
+// its own only when `form_resources` is given.
+std::string score_with_colour_spaces(const std::string &page_content,
+                                     const std::string &form_content = "",
+                                     const std::string &form_resources = "") {
+  quire_test::pdf_builder builder;
+  const uint32_t catalog = builder.reserve_object();
+  const uint32_t pages = builder.reserve_object();
+  const uint32_t page = builder.reserve_object();
+  const std::string profile = std::string(128, '\0');
+  const uint32_t rgb_profile = builder.add_stream(profile, " /N 3");
+  const uint32_t gray_profile = builder.add_stream(profile, " /N 1");
+  const uint32_t alternate_profile = builder.add_stream(profile, " /Alternate /DeviceCMYK");
+  const uint32_t cmyk_name = builder.add_object("/DeviceCMYK");
+  const uint32_t tint =
+      builder.add_object("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
+  const uint32_t form = builder.reserve_object();
+  const uint32_t stream = builder.add_stream(quire_test::flate_compress(page_content));
+  const std::string reference = " 0 R";
+  const std::string white = " << /WhitePoint [0.9505 1 1.089] >>]";
+  builder.set_stream(form, quire_test::flate_compress(form_content),
+                     plain_form_dictionary +
+                         (form_resources.empty() ? "" : " /Resources " + form_resources) +
+                         " /Filter /FlateDecode");
+  builder.set_object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  builder.set_object(
+      pages, "<< /Type /Pages /Kids [" + std::to_string(page) +
+                 " 0 R] /Count 1 /Resources << /ColorSpace << /CSp /DeviceRGB /CSk " +
+                 std::to_string(cmyk_name) + reference + " /CSi3 [/ICCBased " +
+                 std::to_string(rgb_profile) + reference + "] /CSi1 [/ICCBased " +
+                 std::to_string(gray_profile) + reference + "] /CSa [/ICCBased " +
+                 std::to_string(alternate_profile) + reference + "] /CSr [/CalRGB" + white +
+                 " /CSg [/CalGray" + white + " /CSl [/Lab" + white +
+                 " /CSall [/Separation /All /DeviceCMYK " + std::to_string(tint) + reference +
+                 "] >> /XObject << /Fm1 " + std::to_string(form) + reference + " >> >> >>");
+  return finish_one_page_score(builder, catalog, pages, page, stream);
+}
+
+constexpr uint32_t colour_form_object = 9;
+
+std::string blacks_made_pure(unsigned count) {
+  return "0 line widths raised to .25, " + std::to_string(count) + " colour" +
+         (count == 1 ? "" : "s") + " made pure black";
+}
+
+// The content case's page drawn in the colour spaces of the resources.
+class colour_space_cases_test : public widerule_test,
+                                public testing::WithParamInterface<content_case> {};
+
+TEST_P(colour_space_cases_test, BlackOfEveryFamilyBecomesPureGray) {
+  const content_case &test_case = GetParam();
+  const std::string input = score_with_colour_spaces(test_case.content);
+  const std::string output = run_on(input, {"/k"});
+  if (test_case.expected_content.empty()) {
+    EXPECT_EQ(output, searching_line + nothing_modified);
+    EXPECT_EQ(read("out.pdf"), input);
+    return;
+  }
+  EXPECT_EQ(output, searching_line + report(test_case.report_line + "."));
+  EXPECT_EQ(quire_test::inflated_stream_data(read("out.pdf"), 10), test_case.expected_content);
+  expect_only_black_changed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourSpaces, colour_space_cases_test,
+    testing::Values(
+        content_case{"named_device_rgb",
+                     {},
+                     "/CSp cs 0 0 0 scn 0 0 1 1 re f /CSp CS 0 0 0 SCN 0 0 m 1 1 l S",
+                     "/CSp cs 0 g 0 0 1 1 re f /CSp CS 0 G 0 0 m 1 1 l S",
+                     blacks_made_pure(2)},
+        content_case{"named_cmyk_by_reference",
+                     {},
+                     "/CSk cs 0.1 0.2 0.3 1 scn 0 0 1 1 re f 0.5 0.5 0.5 0.5 scn 0 0 1 1 re f",
+                     "/CSk cs 0 g 0 0 1 1 re f 0.5 0.5 0.5 0.5 k 0 0 1 1 re f",
+                     blacks_made_pure(1)},
+        content_case{"icc_rgb_set_again_after_black",
+                     {},
+                     "/CSi3 cs 0 0 0 scn 0 0 1 1 re f 0.8 0 0 scn 0 0 1 1 re f",
+                     "/CSi3 cs 0 g 0 0 1 1 re f /CSi3 cs 0.8 0 0 scn 0 0 1 1 re f",
+                     blacks_made_pure(1)},
+        content_case{"icc_gray_stroke",
+                     {},
+                     "/CSi1 CS 0 SCN 0 0 m 1 1 l S 0.5 SCN 0 0 m 1 1 l S",
+                     "/CSi1 CS 0 G 0 0 m 1 1 l S /CSi1 CS 0.5 SCN 0 0 m 1 1 l S",
+                     blacks_made_pure(1)},
+        content_case{"icc_by_its_alternate",
+                     {},
+                     "/CSa cs 0 0 0 1 sc 0 0 1 1 re f",
+                     "/CSa cs 0 g 0 0 1 1 re f",
+                     blacks_made_pure(1)},
+        content_case{"calibrated_rgb_and_gray",
+                     {},
+                     "/CSr cs 0 0 0 sc 0 0 1 1 re f /CSg CS 0 SC 0 0 m 1 1 l S",
+                     "/CSr cs 0 g 0 0 1 1 re f /CSg CS 0 G 0 0 m 1 1 l S",
+                     blacks_made_pure(2)},
+        content_case{"space_kept_by_q_and_Q",
+                     {},
+                     "/CSi3 cs q 0 0 0 scn 0 0 1 1 re f Q 0.8 0 0 scn 0 0 1 1 re f",
+                     "/CSi3 cs q 0 g 0 0 1 1 re f Q 0.8 0 0 scn 0 0 1 1 re f",
+                     blacks_made_pure(1)},
+        content_case{"text_in_a_named_space",
+                     {},
+                     "BT /CSp cs 0 0 0 scn 3 Tr (x) Tj ET",
+                     "BT /CSp cs 0 g 3 Tr (x) Tj ET",
+                     blacks_made_pure(1)},
+        content_case{"other_colours_left_alone",
+                     {},
+                     "/CSall cs 1 scn 0 0 1 1 re f /CSl cs 0 0 0 scn 0 0 1 1 re f /DeviceGray cs "
+                     "0 sc 0 0 1 1 re f /CSp cs 0 0 0.1 scn 0 0 1 1 re f /CSi1 cs 0.5 scn 0 0 1 1 "
+                     "re f /CSx cs 0 0 0 scn 0 0 1 1 re f /CSi3 cs 0 0 scn 0 0 1 1 re f",
+                     "",
+                     ""}),
+    [](const testing::TestParamInfo<content_case> &info) { return std::string(info.param.name); });
+
+struct colour_form_case {
+  const char *name;
+  std::string page_content;
+  std::string form_content;
+  std::string form_resources;
+  std::string expected_page;  // "" when the page is left as it is
+  std::string expected_form;  // "" when the form is left as it is
+};
+void PrintTo(const colour_form_case &test_case, std::ostream *p_stream) {
+  *p_stream << test_case.name;
+}
+
+class colour_form_cases_test : public widerule_test,
+                               public testing::WithParamInterface<colour_form_case> {};
+
+// A form sees the colour space of the page that draws it: no colour of it
+// but black may change, whatever the page's black is written as.
+TEST_P(colour_form_cases_test, NoColourButBlackChanges) {
+  const colour_form_case &test_case = GetParam();
+  const std::string input = score_with_colour_spaces(test_case.page_content, test_case.form_content,
+                                                     test_case.form_resources);
+  const std::string output = run_on(input, {"/k"});
+  const std::string out_pdf = read("out.pdf");
+  EXPECT_EQ(quire_test::inflated_stream_data(out_pdf, 10),
+            test_case.expected_page.empty() ? test_case.page_content : test_case.expected_page);
+  EXPECT_EQ(quire_test::inflated_stream_data(out_pdf, colour_form_object),
+            test_case.expected_form.empty() ? test_case.form_content : test_case.expected_form);
+  const std::string form_line = "Page 1: " + blacks_made_pure(1) + " in form object " +
+                                std::to_string(colour_form_object) + ".\n";
+  EXPECT_EQ(output, searching_line + (test_case.expected_form.empty() ? "" : form_line) +
+                        (test_case.expected_page.empty() ? "" : report(blacks_made_pure(1) + ".")));
+  expect_only_black_changed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourSpaces, colour_form_cases_test,
+    testing::Values(
+        colour_form_case{"device_rgb_of_the_page", "0 0 0 rg /Fm1 Do 0 0 1 1 re f",
+                         "0.8 0 0 sc 0 0 5 5 re f", "", "0 g 0 0 0 rg\n/Fm1 Do\n0 g 0 0 1 1 re f",
+                         ""},
+        colour_form_case{"icc_space_of_the_page", "/CSi3 cs 0 0 0 scn /Fm1 Do",
+                         "0.8 0 0 scn 0 0 5 5 re f", "",
+                         "/CSi3 cs 0 g /CSi3 cs 0 0 0 scn\n/Fm1 Do\n0 g", ""},
+        colour_form_case{"stroking_space_of_the_page", "/CSp CS 0 0 0 SCN /Fm1 Do",
+                         "0.8 0 0 SC 0 0 m 5 5 l S", "",
+                         "/CSp CS 0 G /CSp CS 0 0 0 SCN\n/Fm1 Do\n0 G", ""},
+        colour_form_case{"form_painting_the_page_colour", "/DeviceRGB cs 0 0 0 sc /Fm1 Do",
+                         "0 0 5 5 re f 0 0 0 rg 0 0 1 1 re f", "", "/DeviceRGB cs 0 g /Fm1 Do",
+                         "0 0 5 5 re f 0 g 0 0 1 1 re f"},
+        colour_form_case{"form_setting_its_own_space", "0 0 0 rg /Fm1 Do",
+                         "q /DeviceRGB cs 0.8 0 0 sc 0 0 5 5 re f Q 0 0 1 1 re f", "",
+                         "0 g /Fm1 Do", ""},
+        colour_form_case{"form_naming_the_page_spaces", "/Fm1 Do", "/CSp cs 0 0 0 scn 0 0 5 5 re f",
+                         "", "", "/CSp cs 0 g 0 0 5 5 re f"},
+        colour_form_case{
+            "form_with_spaces_of_its_own", "/Fm1 Do", "/CSp cs 0.2 0.2 0.2 1 scn 0 0 5 5 re f",
+            "<< /ColorSpace << /CSp /DeviceCMYK >> >>", "", "/CSp cs 0 g 0 0 5 5 re f"}),
+    [](const testing::TestParamInfo<colour_form_case> &info) {
+      return std::string(info.param.name);
+    });
 
 struct option_error_case {
   const char *name;

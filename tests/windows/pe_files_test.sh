@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The Windows build's files, read with objdump: quirelib.dll exports exactly
 # the functions named in the library's version script (the names the Linux
-# library exports), by name, under its own name; the four programs are
-# console programs; and no file needs a DLL that a bare Windows lacks (the C++
+# library exports), by name, under its own name; the programs (those of the
+# program list, tools/programs.txt, when none are named) are console
+# programs; and no file needs a DLL that a bare Windows lacks (the C++
 # runtime, the threads library and zlib are linked in).
-#   pe_files_test.sh <mingw objdump> <folder of the .exe files and quirelib.dll> <version script>
+#   pe_files_test.sh <mingw objdump> <folder of the .exe files and quirelib.dll> <version script> [program...]
 set -euo pipefail
 objdump=$1
 folder=$2
 map=$3
+shift 3
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+  mapfile -t programs < <(bash "$(dirname "$0")/../../scripts/programs.sh")
+fi
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -44,7 +50,7 @@ check_imports() {
   done <<<"$dlls"
 }
 check_imports "$dll" $'KERNEL32.dll\nmsvcrt.dll'
-for program in putleaf seekswap thinrule widerule takeleaf fitleaf; do
+for program in "${programs[@]}"; do
   exe=$folder/$program.exe
   [ -f "$exe" ] || fail "no $exe"
   exe_headers=$("$objdump" -p "$exe")

@@ -1,94 +1,14 @@
 #include "content_token_scan.h"
 
-#include "content_byte_classes.h"
-
-namespace {
-
-using content_bytes::is_delimiter;
-using content_bytes::is_white_space;
-
-bool is_line_end(unsigned char byte) {
-  return byte == '\r' || byte == '\n';
-}
-
-}  // namespace
-
 void content_token_scan::advance_to(uint32_t position) {
   if (position > size_) position = size_;
-  while (position_ < position) consume(p_data_[position_++]);
-}
-
-bool content_token_scan::is_at_token_start() const {
-  if (position_ >= size_) return false;
-  const unsigned char byte = p_data_[position_];
-  if (is_white_space(byte) || byte == '%') return false;
-  // A delimiter ends the token before it and begins one of its own.
-  switch (state_) {
-    case lexical_state::between_tokens:
-      return true;
-    case lexical_state::after_greater_than:
-      return byte != '>';  // the second byte of ">>"
-    case lexical_state::inside_token:
-      return is_delimiter(byte);
-    default:
-      return false;
-  }
-}
-
-void content_token_scan::consume(unsigned char byte) {
-  switch (state_) {
-    case lexical_state::inside_comment:
-      if (is_line_end(byte)) state_ = lexical_state::between_tokens;
-      return;
-    case lexical_state::inside_literal:
-      if (byte == '\\') {
-        state_ = lexical_state::after_escape;
-      } else if (byte == '(') {
-        ++literal_depth_;
-      } else if (byte == ')' && --literal_depth_ == 0) {
-        state_ = lexical_state::between_tokens;
-      }
-      return;
-    case lexical_state::after_escape:
-      state_ = lexical_state::inside_literal;
-      return;
-    case lexical_state::after_less_than:
-      if (byte == '<') {
-        state_ = lexical_state::between_tokens;  // "<<"
-        return;
-      }
-      state_ = lexical_state::inside_hex_string;
-      [[fallthrough]];
-    case lexical_state::inside_hex_string:
-      if (byte == '>') state_ = lexical_state::between_tokens;
-      return;
-    case lexical_state::after_greater_than:
-      if (byte == '>') {
-        state_ = lexical_state::between_tokens;  // ">>"
-        return;
-      }
-      break;
-    case lexical_state::between_tokens:
-    case lexical_state::inside_token:
-      break;
-  }
-  if (is_white_space(byte)) {
-    state_ = lexical_state::between_tokens;
-  } else if (byte == '%') {
-    state_ = lexical_state::inside_comment;
-  } else if (byte == '(') {
-    state_ = lexical_state::inside_literal;
-    literal_depth_ = 1;
-  } else if (byte == '<') {
-    state_ = lexical_state::after_less_than;
-  } else if (byte == '>') {
-    state_ = lexical_state::after_greater_than;
-  } else if (byte == '/') {
-    state_ = lexical_state::inside_token;  // a name: its bytes belong to it
-  } else if (is_delimiter(byte)) {
-    state_ = lexical_state::between_tokens;  // "[", "]", "{", "}", ")"
-  } else {
-    state_ = lexical_state::inside_token;
+  if (position <= position_) return;
+  position_ = position;
+  // A token that begins before the position may run past it.
+  while (next_token_start_ < position_) {
+    content_token token;
+    tokens_.read_next_syntax_token(token);
+    next_token_start_ = tokens_.start_of_next_token();
   }
 }
 

@@ -3,7 +3,8 @@
 // or in the middle of a number or name; only one that begins a token is an
 // operator or operand of the page. The scan keeps the lexical state of the
 // data from their start and moves forward only, so a page is read once
-// however many places are asked about.
+// however many places are asked about; the tokens are those of the
+// framework's tokenizer (content_tokens.h), read one syntax token at a time.
 //
 // A token begins at the start of the data or after white space or a
 // delimiter, outside comments and strings: after "(...)", "<...>", "<<", ">>",
@@ -15,11 +16,13 @@
 
 #include <cstdint>
 
+#include "content_tokens.h"
 #include "quire/quirelib.h"
 
 class content_token_scan {
  public:
-  content_token_scan(const unsigned char *p_data, uint32_t size) : p_data_(p_data), size_(size) {}
+  content_token_scan(const unsigned char *p_data, uint32_t size)
+      : tokens_(p_data, size), size_(size), next_token_start_(tokens_.start_of_next_token()) {}
 
   // Moves the scan forward to `position` (an offset in the data, at most
   // their size); a position behind the scan leaves it where it is.
@@ -27,29 +30,15 @@ class content_token_scan {
 
   // Whether the byte at the scan's position begins a token (a comment is
   // none).
-  bool is_at_token_start() const;
+  bool is_at_token_start() const { return position_ < size_ && position_ == next_token_start_; }
 
   uint32_t position() const { return position_; }
 
  private:
-  enum class lexical_state {
-    between_tokens,      // after white space, a delimiter or at the start
-    inside_token,        // after a byte of a number, operator or name
-    after_less_than,     // after "<": a hexadecimal string or "<<"
-    after_greater_than,  // after a ">" that may begin ">>"
-    inside_hex_string,   // after "<" and a byte that is not "<"
-    inside_literal,      // inside "(...)"
-    after_escape,        // inside "(...)", after a backslash
-    inside_comment,      // from "%" to the end of its line
-  };
-
-  void consume(unsigned char byte);
-
-  const unsigned char *p_data_;
+  content_tokenizer tokens_;  // read up to the first token at or after the position
   uint32_t size_;
   uint32_t position_ = 0;
-  lexical_state state_ = lexical_state::between_tokens;
-  uint32_t literal_depth_ = 0;
+  uint32_t next_token_start_;
 };
 
 // The first occurrence, at or after `p_first_byte`, of the pattern's bytes

@@ -15,12 +15,16 @@
 #include <unistd.h>
 #endif
 
+#include "interrupted_run.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
 
 namespace {
 
 enum class target_kind { absent, regular_file, other };
+
+// Why the new file could not be created.
+enum class creation_failure { name_taken, folder_refused, other };
 
 const char *text_of(const buffer_information &buffer) {
   return reinterpret_cast<const char *>(buffer.p_data);
@@ -61,28 +65,81 @@ target_kind classify_target(const char *name, int *p_mode) {
   return is_disk_file ? target_kind::regular_file : target_kind::other;
 }
 
-int create_new_file(const char *name, bool, int) {
-  return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+// A read-only file is one the user may not write.
+bool is_target_writable(const char *name) {
+  const DWORD attributes = GetFileAttributesA(name);
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+uint32_t folder_length(const char *name) {
+  uint32_t length = 0;
+  for (uint32_t index = 0; name[index] != '\0'; ++index) {
+    if (name[index] == '/' || name[index] == '\\' || name[index] == ':') length = index + 1;
+  }
+  return length;
+}
+
+// No folder is held open: the new file is named by its path.
+int open_folder(const char *) {
+  return 0;
+}
+
+void close_folder(int) {}
+
+// The new file's path: the folder's and the short name.
+int32_t new_file_path(const output_replacement &replacement, const char *short_name,
+                      buffer_information *p_destination) {
+  return join_texts(text_of(replacement.target_name_buffer), replacement.base_name_offset,
+                    short_name, static_cast<uint32_t>(std::strlen(short_name)), p_destination);
+}
+
+// Open for sharing its deletion, so that Ctrl-C can remove it while it is
+// written.
+int create_new_file(int, const char *name, bool, int, creation_failure *p_failure) {
+  const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    *p_failure = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                     ? creation_failure::name_taken
+                 : error == ERROR_ACCESS_DENIED ? creation_failure::folder_refused
+                                                : creation_failure::other;
+    return -1;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    DeleteFileA(name);
+    *p_failure = creation_failure::other;
+  }
+  return descriptor;
 }
 
 unsigned long process_number() {
   return static_cast<unsigned long>(_getpid());
 }
 
-bool put_in_place(const char *new_file_name, const char *target_name) {
-  return MoveFileExA(new_file_name, target_name, MOVEFILE_REPLACE_EXISTING) != 0;
+bool put_in_place(const output_replacement &replacement) {
+  return MoveFileExA(text_of(replacement.new_file_name_buffer),
+                     text_of(replacement.target_name_buffer), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void remove_new_file(const output_replacement &replacement) {
+  DeleteFileA(text_of(replacement.new_file_name_buffer));
+}
+
+FILE *stream_of(int descriptor) {
+  return _fdopen(descriptor, "wb");
+}
+
+void close_descriptor(int descriptor) {
+  _close(descriptor);
 }
 
 #else
 
 // The most links followed in a row, as the system's own name lookup allows.
 constexpr int largest_link_count = 40;
-
-// The folder part of `name` up to and including its last "/"; 0 when none.
-uint32_t folder_length(const char *name) {
-  const char *p_slash = std::strrchr(name, '/');
-  return p_slash == nullptr ? 0 : static_cast<uint32_t>(p_slash - name + 1);
-}
 
 // The text of the link `name`, in `p_destination` (not initialised): 1, or 0
 // after a message, or -1 when the name is no longer a link.
@@ -104,6 +161,12 @@ int32_t read_link_text(const char *name, off_t size_hint, buffer_information *p_
     free_buffer(p_destination);
     capacity *= 2;
   }
+}
+
+// The folder part of `name` up to and including its last "/"; 0 when none.
+uint32_t folder_length(const char *name) {
+  const char *p_slash = std::strrchr(name, '/');
+  return p_slash == nullptr ? 0 : static_cast<uint32_t>(p_slash - name + 1);
 }
 
 // Follows symbolic links from the output name to the file they lead to, so
@@ -151,11 +214,48 @@ target_kind classify_target(const char *name, int *p_mode) {
   return target_kind::regular_file;
 }
 
+// What the user's open for writing would say (the effective user's rights,
+// a read-only mount, an immutable file).
+bool is_target_writable(const char *name) {
+  return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0;
+}
+
+// The folder given by the first `length` bytes of the target's name (the
+// current folder when there are none), open for naming files in it.
+int open_folder(const char *folder_text) {
+#if defined(O_PATH)
+  constexpr int folder_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+  constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  return open(folder_text[0] == '\0' ? "." : folder_text, folder_flags);
+}
+
+void close_folder(int folder_descriptor) {
+  if (folder_descriptor >= 0) close(folder_descriptor);
+}
+
+// The new file is named in its folder by its short name alone.
+int32_t new_file_path(const output_replacement &, const char *short_name,
+                      buffer_information *p_destination) {
+  return join_texts(short_name, static_cast<uint32_t>(std::strlen(short_name)), "", 0,
+                    p_destination);
+}
+
 // A new file as the output's open would create it (read and write for all,
 // less the process's mask), or with the older file's permissions.
-int create_new_file(const char *name, bool is_mode_kept, int mode) {
-  const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor >= 0 && is_mode_kept) fchmod(descriptor, static_cast<mode_t>(mode));
+int create_new_file(int folder_descriptor, const char *name, bool is_mode_kept, int mode,
+                    creation_failure *p_failure) {
+  const int descriptor =
+      openat(folder_descriptor, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    *p_failure = errno == EEXIST ? creation_failure::name_taken
+                 : errno == EACCES || errno == EPERM || errno == EROFS
+                     ? creation_failure::folder_refused
+                     : creation_failure::other;
+    return -1;
+  }
+  if (is_mode_kept) fchmod(descriptor, static_cast<mode_t>(mode));
   return descriptor;
 }
 
@@ -163,51 +263,86 @@ unsigned long process_number() {
   return static_cast<unsigned long>(getpid());
 }
 
-bool put_in_place(const char *new_file_name, const char *target_name) {
-  return std::rename(new_file_name, target_name) == 0;
+bool put_in_place(const output_replacement &replacement) {
+  return renameat(replacement.folder_descriptor, text_of(replacement.new_file_name_buffer),
+                  replacement.folder_descriptor,
+                  text_of(replacement.target_name_buffer) + replacement.base_name_offset) == 0;
+}
+
+void remove_new_file(const output_replacement &replacement) {
+  unlinkat(replacement.folder_descriptor, text_of(replacement.new_file_name_buffer), 0);
+}
+
+FILE *stream_of(int descriptor) {
+  return fdopen(descriptor, "wb");
+}
+
+void close_descriptor(int descriptor) {
+  close(descriptor);
 }
 
 #endif
+
+// The short names tried for the new file: ".quire-NNNN.new", from a counter
+// that starts at the process number so that runs side by side rarely meet.
+constexpr unsigned number_of_new_file_names = 10000;
+
+void print_folder_refusal(const file_information &output_file,
+                          const output_replacement &replacement) {
+  const char *target_name = text_of(replacement.target_name_buffer);
+  uint32_t length = replacement.base_name_offset;
+  if (length > 1) --length;  // without the folder's last separator
+  if (length == 0) {
+    target_name = ".";
+    length = 1;
+  }
+  print_output(
+      "ERROR - Unable to create the new file that replaces output file [%s] in its folder "
+      "[%.*s].\n",
+      text_of(output_file.file_name_buffer_information), static_cast<int>(length), target_name);
+}
 
 // Creates the new file beside the target, under a name no file has yet, and
 // opens its stream in the output record.
 int32_t open_new_file(file_information *p_output_file, output_replacement *p_replacement,
                       bool is_mode_kept, int mode) {
-  const char *target_name = text_of(p_replacement->target_name_buffer);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%lu-%u.new", process_number(), attempt);
-    buffer_information &new_name = p_replacement->new_file_name_buffer;
-    if (join_texts(target_name, static_cast<uint32_t>(std::strlen(target_name)), suffix,
-                   static_cast<uint32_t>(std::strlen(suffix)), &new_name) == 0) {
-      return 0;
-    }
-    const int descriptor = create_new_file(text_of(new_name), is_mode_kept, mode);
+  buffer_information &new_name = p_replacement->new_file_name_buffer;
+  creation_failure failure = creation_failure::other;
+  const unsigned first_number = static_cast<unsigned>(process_number() % number_of_new_file_names);
+  for (unsigned attempt = 0; attempt < number_of_new_file_names; ++attempt) {
+    char short_name[32];
+    std::snprintf(short_name, sizeof short_name, ".quire-%04u.new",
+                  (first_number + attempt) % number_of_new_file_names);
+    if (new_file_path(*p_replacement, short_name, &new_name) == 0) return 0;
+    const int descriptor = create_new_file(p_replacement->folder_descriptor, text_of(new_name),
+                                           is_mode_kept, mode, &failure);
     if (descriptor >= 0) {
-#if defined(_WIN32)
-      FILE *p_file = _fdopen(descriptor, "wb");
-#else
-      FILE *p_file = fdopen(descriptor, "wb");
-#endif
-      if (p_file != nullptr) {
+      FILE *p_file = stream_of(descriptor);
+      if (p_file != nullptr &&
+          keep_temporary_file_for_removal(p_replacement->folder_descriptor, text_of(new_name))) {
         p_output_file->p_file = p_file;
         return 1;
       }
-#if defined(_WIN32)
-      _close(descriptor);
-#else
-      close(descriptor);
-#endif
-      std::remove(text_of(new_name));
+      if (p_file != nullptr) {
+        std::fclose(p_file);
+      } else {
+        close_descriptor(descriptor);
+      }
+      remove_new_file(*p_replacement);
       free_buffer(&new_name);
+      failure = creation_failure::other;
       break;
     }
-    const bool is_name_taken = errno == EEXIST;
     free_buffer(&new_name);
-    if (!is_name_taken) break;
+    if (failure != creation_failure::name_taken) break;
   }
-  print_output("ERROR - Unable to open output file [%s].\n",
-               text_of(p_output_file->file_name_buffer_information));
+  if (failure == creation_failure::folder_refused && is_mode_kept) {
+    // The output itself may be written, its folder takes no new file.
+    print_folder_refusal(*p_output_file, *p_replacement);
+  } else {
+    print_output("ERROR - Unable to open output file [%s].\n",
+                 text_of(p_output_file->file_name_buffer_information));
+  }
   return 0;
 }
 
@@ -216,21 +351,40 @@ int32_t open_new_file(file_information *p_output_file, output_replacement *p_rep
 int32_t open_replaced_output(file_information *p_output_file, output_replacement *p_replacement) {
   name_buffer(p_replacement->target_name_buffer, "target_name_buffer");
   name_buffer(p_replacement->new_file_name_buffer, "new_file_name_buffer");
+  p_replacement->folder_descriptor = -1;
+  p_replacement->base_name_offset = 0;
   const char *output_file_name = text_of(p_output_file->file_name_buffer_information);
   if (find_target(output_file_name, &p_replacement->target_name_buffer) == 0) return 0;
+  buffer_release_guard target_guard(p_replacement->target_name_buffer);
 
   int mode = 0;
-  const target_kind kind = classify_target(text_of(p_replacement->target_name_buffer), &mode);
+  const char *target_name = text_of(p_replacement->target_name_buffer);
+  const target_kind kind = classify_target(target_name, &mode);
   if (kind == target_kind::other) {
     // Nothing to replace: written directly, and whatever fails is reported
     // by the open as it always was.
-    free_buffer(&p_replacement->target_name_buffer);
     return open_output_file(p_output_file);
   }
-  if (open_new_file(p_output_file, p_replacement, kind == target_kind::regular_file, mode) == 0) {
-    free_buffer(&p_replacement->target_name_buffer);
+  if (kind == target_kind::regular_file && !is_target_writable(target_name)) {
+    print_output("ERROR - Unable to open output file [%s].\n", output_file_name);
     return 0;
   }
+  p_replacement->base_name_offset = folder_length(target_name);
+  buffer_information folder_text;
+  name_buffer(folder_text, "folder_text");
+  if (join_texts(target_name, p_replacement->base_name_offset, "", 0, &folder_text) == 0) return 0;
+  p_replacement->folder_descriptor = open_folder(text_of(folder_text));
+  free_buffer(&folder_text);
+  if (p_replacement->folder_descriptor < 0) {
+    print_output("ERROR - Unable to open output file [%s].\n", output_file_name);
+    return 0;
+  }
+  if (open_new_file(p_output_file, p_replacement, kind == target_kind::regular_file, mode) == 0) {
+    close_folder(p_replacement->folder_descriptor);
+    p_replacement->folder_descriptor = -1;
+    return 0;
+  }
+  target_guard.keep();
   return 1;
 }
 
@@ -240,15 +394,20 @@ int32_t close_replaced_output(file_information *p_output_file, output_replacemen
   int32_t is_in_place = close_output_file(p_output_file) != 0 && is_complete != 0;
   buffer_information &new_name = p_replacement->new_file_name_buffer;
   if (new_name.is_initialized == 1) {
-    if (is_in_place &&
-        !put_in_place(text_of(new_name), text_of(p_replacement->target_name_buffer))) {
+    // A run whose report is lost has failed: its output is not put in place.
+    if (is_in_place && !is_report_written()) is_in_place = 0;
+    // From here on the new file is either put in place or removed here.
+    forget_temporary_file();
+    if (is_in_place && !put_in_place(*p_replacement)) {
       print_output("ERROR - Unable to replace output file [%s].\n",
                    text_of(p_output_file->file_name_buffer_information));
       is_in_place = 0;
     }
-    if (!is_in_place) std::remove(text_of(new_name));
+    if (!is_in_place) remove_new_file(*p_replacement);
     free_buffer(&new_name);
     free_buffer(&p_replacement->target_name_buffer);
+    close_folder(p_replacement->folder_descriptor);
+    p_replacement->folder_descriptor = -1;
   }
   return is_in_place;
 }

@@ -11,6 +11,16 @@
 // - An output that exists and is not a regular file (a device such as
 //   /dev/null, a pipe) is opened and written directly, as it cannot be
 //   replaced.
+// - An existing output the user may not write is refused as its open would
+//   refuse it: replacing it must not allow more than writing it.
+// - The new file has a short name of fixed length, ".quire-NNNN.new" (a
+//   counter), so that every output name the system accepts leaves room for
+//   it; on POSIX it is made, put in place and removed through the open
+//   folder, so that no path longer than the output's is ever used. A signal
+//   that ends the run removes it (interrupted_run.h); only a run killed
+//   outright (SIGKILL, a crash of the machine) leaves one behind.
+// - The output is not put in place when the report on standard output could
+//   not be written: a run whose report is lost has failed.
 #ifndef QUIRE_TOOLS_OUTPUT_REPLACEMENT_H
 #define QUIRE_TOOLS_OUTPUT_REPLACEMENT_H
 
@@ -25,6 +35,10 @@ struct output_replacement {
   // is written directly.
   buffer_information target_name_buffer;
   buffer_information new_file_name_buffer;
+  // POSIX: the target's folder, open, and where the target's own name
+  // begins in target_name_buffer; -1 when the output is written directly.
+  int folder_descriptor;
+  uint32_t base_name_offset;
 };
 
 // Opens the output named by the record for writing, as open_output_file does

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include "interrupted_run.h"
 #include "tool_framework.h"
 #include "tool_output.h"
 
@@ -36,6 +37,8 @@ int32_t print_banner(void) {
 }
 
 int main(int argument_count, char *argument_texts[]) {
+  // Before anything is opened: no file may get a standard descriptor.
+  if (!prepare_run_for_interruption()) return 1;
   keep_page_sized_blocks_for_reuse();
   int32_t exit_status = 1;
   print_banner();
@@ -61,5 +64,11 @@ int main(int argument_count, char *argument_texts[]) {
   free_output_file_info(&output_file_information);
   free_input_file_info(&input_file_information);
   print_memory_allocation_report();
+  // A report that did not reach standard output (a full disk, a closed
+  // pipe) fails the run; the message can only go to standard error.
+  if (!is_report_written()) {
+    std::fprintf(stderr, "ERROR - Unable to write the report to standard output in main.\n");
+    exit_status = 1;
+  }
   return exit_status;
 }

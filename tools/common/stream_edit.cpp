@@ -74,7 +74,8 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
                     const command_line_option *p_command_line_option,
                     int32_t *p_is_stream_object_unchanged,
                     stream_information *p_output_stream_information,
-                    stream_data_editor edit_stream_data, const char *routine_name) {
+                    stream_data_editor edit_stream_data, const void *p_editor_context,
+                    const char *routine_name) {
   // A stream without data has nothing to edit.
   if (p_input_stream_information->stream_data_length == 0) {
     return keep_stream_unchanged(p_input_stream_information, p_output_stream_information,
@@ -121,8 +122,9 @@ int32_t edit_stream(const stream_information *p_input_stream_information, uint32
   name_buffer(new_uncompressed_strm_data_buff, "new_uncompressed_strm_data_buff");
   buffer_release_guard new_data_release(new_uncompressed_strm_data_buff);
   if (is_uncompressed_data_empty == 0 &&
-      edit_stream_data(&uncompressed_stream_data_buffer, page_number, p_command_line_option,
-                       &is_data_unchanged, &new_uncompressed_strm_data_buff) == 0) {
+      edit_stream_data(p_editor_context, &uncompressed_stream_data_buffer, page_number,
+                       p_command_line_option, &is_data_unchanged,
+                       &new_uncompressed_strm_data_buff) == 0) {
     return 0;
   }
 
@@ -167,7 +169,8 @@ int32_t edit_inflated_stream_data(const stream_information *p_input_stream_infor
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_stream_object_unchanged,
                                   stream_information *p_output_stream_information,
-                                  stream_data_editor edit_stream_data, const char *routine_name) {
+                                  stream_data_editor edit_stream_data, const void *p_editor_context,
+                                  const char *routine_name) {
   name_buffer(p_output_stream_information->dictionary_buffer,
               "p_output_stream_information -> dictionary_buffer");
   name_buffer(p_output_stream_information->stream_data_buffer,
@@ -176,7 +179,7 @@ int32_t edit_inflated_stream_data(const stream_information *p_input_stream_infor
 
   if (edit_stream(p_input_stream_information, page_number, p_command_line_option,
                   p_is_stream_object_unchanged, p_output_stream_information, edit_stream_data,
-                  routine_name) == 0) {
+                  p_editor_context, routine_name) == 0) {
     free_stream_information(p_output_stream_information);
     return 0;
   }

@@ -147,9 +147,16 @@ inline bool is_page_edited_by_pass(const page_object_information &page,
 int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                               command_line_option *p_command_line_option,
                               output_pdf_file_information *p_output_file_information);
+// Copies `number_of_bytes_to_copy` bytes of the input from `input_file_offset`
+// to the end of the output, in blocks of 64 KiB (file_block_copy.cpp); fails
+// with a message when they reach past the input's end.
 int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_information,
                                       output_pdf_file_information *p_output_file_information,
                                       uint32_t input_file_offset, uint32_t number_of_bytes_to_copy);
+// Copies the whole input to the output: what the rewriter writes when no
+// page changed, and the work of a program that copies its input.
+int32_t copy_whole_input_file(pdf_file_information *p_input_file_information,
+                              output_pdf_file_information *p_output_file_information);
 
 // 1 when `file_name` names the file open as the input (the same file through
 // another spelling or a link), after printing "ERROR - The output file [%s] is

@@ -7,7 +7,9 @@
 
 namespace fitleaf {
 
-byte_sink::byte_sink(const char *variable_name) : buffer_{0, variable_name, 0, nullptr} {}
+byte_sink::byte_sink(const char *variable_name, uint32_t most_bytes)
+    : buffer_{0, variable_name, 0, nullptr},
+      most_bytes_(most_bytes < most_decoded_bytes ? most_bytes : most_decoded_bytes) {}
 
 byte_sink::~byte_sink() {
   if (buffer_.is_initialized) free_buffer(&buffer_);
@@ -15,15 +17,14 @@ byte_sink::~byte_sink() {
 
 int32_t byte_sink::append(const void *p_bytes, uint32_t length) {
   if (length == 0) return 1;
-  if (length > most_decoded_bytes - used_) {
-    print_output("ERROR - Stream data larger than [%u] bytes in byte_sink::append.\n",
-                 most_decoded_bytes);
+  if (length > most_bytes_ - used_) {
+    print_output("ERROR - Stream data larger than [%u] bytes in byte_sink::append.\n", most_bytes_);
     return 0;
   }
   const uint32_t needed = used_ + length;
   if (!buffer_.is_initialized || buffer_.size < needed) {
     uint32_t room = buffer_.is_initialized ? buffer_.size : 4096;
-    while (room < needed) room = room > most_decoded_bytes / 2 ? most_decoded_bytes : room * 2;
+    while (room < needed) room = room > most_bytes_ / 2 ? most_bytes_ : room * 2;
     const int32_t is_ready = buffer_.is_initialized ? reallocate_buffer(&buffer_, room)
                                                     : allocate_buffer(&buffer_, room);
     if (is_ready == 0) return 0;
@@ -31,6 +32,11 @@ int32_t byte_sink::append(const void *p_bytes, uint32_t length) {
   std::memcpy(buffer_.p_data + used_, p_bytes, length);
   used_ = needed;
   return 1;
+}
+
+int32_t byte_sink::reserve_all() {
+  if (buffer_.is_initialized || most_bytes_ == 0) return 1;
+  return allocate_buffer(&buffer_, most_bytes_);
 }
 
 buffer_information byte_sink::view() const {

@@ -32,7 +32,7 @@ int32_t copy_flate_data(source_document &document, page_plan &page, uint32_t par
 }  // namespace
 
 int32_t decode_page_content(source_document &document, conversion_plan &plan, const page_plan &page,
-                            byte_sink &content) {
+                            byte_sink &content, uint32_t *p_largest_part_length) {
   for (uint32_t index = 0; index < page.number_of_parts; ++index) {
     const uint32_t part = parts_of(plan)[page.first_part + index];
     object_location location{};
@@ -44,6 +44,8 @@ int32_t decode_page_content(source_document &document, conversion_plan &plan, co
           page.page_number, part);
       return 0;
     }
+    if (p_largest_part_length != nullptr && location.data_length > *p_largest_part_length)
+      *p_largest_part_length = location.data_length;
     if ((index != 0 && content.append_byte('\n') == 0) ||
         decode_located_stream(document, location, content, nullptr) == 0) {
       return 0;
@@ -67,6 +69,10 @@ int32_t build_page_content_stream(source_document &document, conversion_plan &pl
   const buffer_information data = content.view();
   if (compress_data(&data, content.used() == 0 ? 1 : 0, &p_stream->stream_data_buffer) == 0)
     return 0;
+  return add_deflated_stream_dictionary(p_stream);
+}
+
+int32_t add_deflated_stream_dictionary(stream_information *p_stream) {
   p_stream->stream_data_length = p_stream->stream_data_buffer.size;
   if (build_stream_dictionary(&p_stream->dictionary_buffer, p_stream->stream_data_length,
                               "FlateDecode") == 0) {

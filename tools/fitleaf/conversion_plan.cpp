@@ -19,6 +19,7 @@ void init_conversion_plan(conversion_plan &plan) {
   name_buffer(plan.page_buffer, "p_conversion_plan -> page_buffer");
   name_buffer(plan.part_buffer, "p_conversion_plan -> part_buffer");
   name_buffer(plan.object_buffer, "p_conversion_plan -> object_buffer");
+  name_buffer(plan.read_buffer, "p_conversion_plan -> read_buffer");
   plan.number_of_pages = 0;
   plan.number_of_parts = 0;
   plan.number_of_objects = 0;
@@ -26,7 +27,8 @@ void init_conversion_plan(conversion_plan &plan) {
 }
 
 void free_conversion_plan(conversion_plan &plan) {
-  for (buffer_information *p_buffer : {&plan.page_buffer, &plan.part_buffer, &plan.object_buffer}) {
+  for (buffer_information *p_buffer :
+       {&plan.page_buffer, &plan.part_buffer, &plan.object_buffer, &plan.read_buffer}) {
     if (p_buffer->is_initialized) free_buffer(p_buffer);
   }
 }
@@ -129,6 +131,10 @@ int32_t survey_object(source_document &document, conversion_plan &plan, uint32_t
     }
   }
   if (!location.is_header_followed_by_white_space) ++counts.rewritten_headers;
+  if (location.fitted_numbers != 0 &&
+      (location.is_stream || is_object_read_by_programs(plan, number))) {
+    ++counts.objects_with_unfit_numbers;
+  }
   return 1;
 }
 
@@ -250,7 +256,9 @@ int32_t plan_pages(source_document &document, conversion_plan &plan) {
     page_plan &page = pages_of(plan)[index];
     if (!page.is_stream_built || (page.is_shared_copy && !page.is_decoded)) continue;
     byte_sink content("checked_page_content");
-    if (decode_page_content(document, plan, page, content) == 0) return 0;
+    if (decode_page_content(document, plan, page, content, &page.largest_part_length) == 0)
+      return 0;
+    page.content_size = content.used();
   }
   // Streams that only arrays named are now inside the joined streams.
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
@@ -318,13 +326,21 @@ bool has_large_generation(const source_document &document) {
 bool is_nothing_to_change(const source_document &document) {
   const conversion_counts &counts = document.counts;
   if (document.is_repaired || document.is_linearized || counts.classic_sections != 1) return false;
-  const uint32_t changes[] = {counts.xref_streams,      counts.objects_from_object_streams,
-                              counts.object_streams,    counts.linearization_dictionaries,
-                              counts.hint_streams,      counts.indirect_lengths,
-                              counts.corrected_lengths, counts.joined_arrays,
-                              counts.shared_copies,     counts.decoded_streams,
-                              counts.rewritten_headers, counts.dropped_trailer_entries,
-                              counts.rewritten_tables,  counts.rewritten_identifiers};
+  const uint32_t changes[] = {counts.xref_streams,
+                              counts.objects_from_object_streams,
+                              counts.object_streams,
+                              counts.linearization_dictionaries,
+                              counts.hint_streams,
+                              counts.indirect_lengths,
+                              counts.corrected_lengths,
+                              counts.joined_arrays,
+                              counts.shared_copies,
+                              counts.decoded_streams,
+                              counts.rewritten_headers,
+                              counts.dropped_trailer_entries,
+                              counts.rewritten_tables,
+                              counts.rewritten_identifiers,
+                              counts.objects_with_unfit_numbers};
   for (uint32_t change : changes) {
     if (change != 0) return false;
   }
@@ -344,9 +360,9 @@ int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
   bool is_near = false;
   if (is_startxref_near_end(document, &is_near) == 0) return 0;
   if (!is_near || has_large_generation(document)) ++document.counts.rewritten_tables;
-  if (walk_page_tree(document, plan) == 0 || find_linearization(document) == 0 ||
-      make_object_plan(document, plan) == 0 || plan_pages(document, plan) == 0 ||
-      survey_trailer(document) == 0) {
+  if (walk_page_tree(document, plan) == 0 || mark_objects_programs_read(document, plan) == 0 ||
+      find_linearization(document) == 0 || make_object_plan(document, plan) == 0 ||
+      plan_pages(document, plan) == 0 || survey_trailer(document) == 0) {
     return 0;
   }
   plan.is_input_fitting = is_nothing_to_change(document) ? 1 : 0;

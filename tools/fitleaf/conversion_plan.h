@@ -27,7 +27,8 @@ struct page_plan {
   int32_t is_decoded;           // its data go through filters other than FlateDecode alone
   int32_t is_contents_missing;  // Contents names no stream: the page is written without
   filter_description description;
-  uint64_t content_size;  // the bytes the page's content inflates to (at most 4 GiB)
+  uint64_t content_size;         // the bytes the page's content inflates to (at most 4 GiB)
+  uint32_t largest_part_length;  // built pages: the data of the largest part as stored
   int32_t is_kept;  // the page's own Flate stream is kept: its data are measured for the warning
   uint32_t kept_data_offset;  // where they stand in the input
   uint32_t kept_data_length;
@@ -54,6 +55,7 @@ struct conversion_plan {
   uint32_t number_of_parts;
   buffer_information object_buffer;  // object_plan records, by object number
   uint32_t number_of_objects;        // the output's Size
+  buffer_information read_buffer;    // one byte per object number: 1 when the programs read it
   int32_t is_input_fitting;          // the input is written as a byte copy
 };
 
@@ -77,6 +79,10 @@ int32_t read_source_document(pdf_file_information *p_input_file_information,
 // Walks the page tree and surveys every object; decides the plan.
 int32_t make_conversion_plan(pdf_file_information *p_input_file_information,
                              source_document &document, conversion_plan &plan);
+// Marks the objects other than streams that the other programs read with
+// their number reader (read_buffer).
+int32_t mark_objects_programs_read(source_document &document, conversion_plan &plan);
+bool is_object_read_by_programs(const conversion_plan &plan, uint32_t number);
 // Writes the output in the profile (the input's bytes when it fits).
 int32_t write_profile_file(source_document &document, conversion_plan &plan,
                            output_pdf_file_information *p_output_file_information);

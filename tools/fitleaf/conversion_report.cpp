@@ -72,6 +72,8 @@ int32_t print_change_lines(const source_document &document, conversion_plan &pla
     print_count(counts.rewritten_identifiers, "File identifiers written in hexadecimal: %u.\n");
     print_count(counts.rewritten_tables,
                 "Cross-reference tables written anew from object 0: %u.\n");
+    print_count(counts.fitted_numbers,
+                "Numbers written as the nearest number the other programs read: %u.\n");
   }
   for (uint32_t index = 0; index < plan.number_of_pages; ++index) {
     const page_plan &page = pages_of(plan)[index];

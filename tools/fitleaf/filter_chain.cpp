@@ -179,7 +179,7 @@ int32_t apply_filter(source_document &document, const filter_step &step,
     return is_flate ? flate_decode(p_data, length, output)
                     : lzw_decode(p_data, length, static_cast<int32_t>(early_change), output);
   }
-  byte_sink decoded("predicted_data");
+  byte_sink decoded("predicted_data", output.most_bytes());
   const int32_t is_decoded =
       is_flate ? flate_decode(p_data, length, decoded)
                : lzw_decode(p_data, length, static_cast<int32_t>(early_change), decoded);
@@ -211,8 +211,9 @@ int32_t decode_stream_data(source_document &document, const buffer_information &
   if (read_filter_list(document, dictionary, list) == 0) return 0;
   describe(list, p_description);
   if (list.count == 0) return output.append(p_data, length);
-  byte_sink stage_a("filter_stage_a");
-  byte_sink stage_b("filter_stage_b");
+  // Each stage within the bound of the output.
+  byte_sink stage_a("filter_stage_a", output.most_bytes());
+  byte_sink stage_b("filter_stage_b", output.most_bytes());
   const unsigned char *p_input = p_data;
   uint32_t input_length = length;
   for (uint32_t index = 0; index < list.count; ++index) {

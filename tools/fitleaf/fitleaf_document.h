@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "byte_sink.h"
 #include "quire/quirelib.h"
 #include "source_file.h"
 
@@ -15,8 +16,6 @@ namespace fitleaf {
 // The most object numbers a file may use; more is refused rather than
 // allocated.
 inline constexpr uint32_t most_object_numbers = 8388608;
-// The most bytes a decoded stream may take.
-inline constexpr uint32_t most_decoded_bytes = 268435456;
 
 enum entry_kind : uint32_t {
   entry_unset = 0,             // no section has spoken about the number yet
@@ -59,6 +58,8 @@ struct conversion_counts {
   uint32_t rewritten_tables;
   uint32_t rewritten_identifiers;
   uint32_t missing_contents;
+  uint32_t objects_with_unfit_numbers;  // objects the programs read that hold refused numbers
+  uint32_t fitted_numbers;              // the numbers written fitted
 };
 
 struct source_document {
@@ -108,7 +109,9 @@ inline buffer_information view_of(const unsigned char *p_first, const unsigned c
 
 // Where an object's value stands: in the file (its bytes from "N G obj" on
 // held in the location's own window) or in a decoded object stream. A
-// stream's data stay in the file: their offset and length.
+// stream's data stay in the file: their offset and length. A value holding
+// numbers the other programs' reader refuses is read from a copy with those
+// numbers fitted (`fitted_text`); its own bytes stay at p_source_value.
 struct object_location {
   object_location() = default;
   object_location(const object_location &) = delete;
@@ -117,9 +120,14 @@ struct object_location {
   void reset();
 
   source_window window{"object_location .window"};
-  const buffer_information *p_text = nullptr;  // the bytes that hold the value
-  const unsigned char *p_value = nullptr;      // first byte of the value
-  const unsigned char *p_value_end = nullptr;  // after the value
+  const buffer_information *p_text = nullptr;         // the bytes that hold the value
+  const unsigned char *p_value = nullptr;             // first byte of the value
+  const unsigned char *p_value_end = nullptr;         // after the value
+  const unsigned char *p_source_value = nullptr;      // the value as the input holds it
+  const unsigned char *p_source_value_end = nullptr;  // after it
+  uint32_t fitted_numbers = 0;                        // the numbers fitted in the value read
+  byte_sink fitted_text{"object_location .fitted_text"};
+  buffer_information fitted_view{};
   uint32_t generation = 0;
   int32_t is_in_file = 0;
   int32_t is_header_followed_by_white_space = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fitleaf_document.h"
+#include "number_fitting.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
@@ -27,6 +28,39 @@ void print_not_pointing(uint32_t object_number) {
 
 int32_t locate_at_depth(source_document &document, uint32_t object_number,
                         object_location *p_location, uint32_t depth);
+
+// Reads the extent of the value at p_value in `text` with the library. When
+// the value, which surely ends by p_scan_end, holds numbers the library
+// refuses, the library reads a copy with them fitted and the location points
+// into that copy; the source extent is kept either way.
+int32_t read_value_extent(const buffer_information &text, const unsigned char *p_value,
+                          const unsigned char *p_scan_end, object_location *p_location) {
+  p_location->p_source_value = p_value;
+  unfit_number found{};
+  if (!find_unfit_number(p_value, p_scan_end, found)) {
+    p_location->p_text = &text;
+    p_location->p_value = p_value;
+    if (skip_entity_in_buffer(&text, p_value, &p_location->p_value_end) == 0) return 0;
+    p_location->p_source_value_end = p_location->p_value_end;
+    return 1;
+  }
+  byte_sink &fitted = p_location->fitted_text;
+  fitted.clear();
+  if (append_fitted_text(p_value, p_scan_end, fitted) == 0) return 0;
+  p_location->fitted_view = fitted.view();
+  p_location->p_text = &p_location->fitted_view;
+  p_location->p_value = fitted.data();
+  if (skip_entity_in_buffer(&p_location->fitted_view, p_location->p_value,
+                            &p_location->p_value_end) == 0) {
+    return 0;
+  }
+  uint32_t source_length = 0;
+  map_fitted_offset(p_value, p_scan_end,
+                    static_cast<uint32_t>(p_location->p_value_end - p_location->p_value),
+                    &source_length, &p_location->fitted_numbers);
+  p_location->p_source_value_end = p_value + source_length;
+  return 1;
+}
 
 // The Length value, following a reference only from a stream that is not
 // itself being read for another stream's Length.
@@ -156,14 +190,15 @@ int32_t locate_in_file(source_document &document, uint32_t object_number, const 
         continue;
       }
     }
-    p_location->p_text = &window.text();
     p_location->generation = generation;
     p_location->is_in_file = 1;
     p_location->is_header_followed_by_white_space =
         p_after_header < p_end && (is_white_space_byte(*p_after_header) || *p_after_header == '%');
-    p_location->p_value = p_value;
-    if (skip_entity_in_buffer(&window.text(), p_value, &p_location->p_value_end) == 0) return 0;
-    const unsigned char *p_next = skip_space(p_location->p_value_end, p_end);
+    if (read_value_extent(window.text(), p_value, p_scanned == nullptr ? p_end : p_scanned,
+                          p_location) == 0) {
+      return 0;
+    }
+    const unsigned char *p_next = skip_space(p_location->p_source_value_end, p_end);
     if (!window.has_room(p_next, 16)) {
       if (window.grow(document) == 0) return 0;
       continue;
@@ -193,10 +228,12 @@ int32_t locate_in_object_stream(source_document &document, uint32_t object_numbe
                  object_number, entry.location);
     return 0;
   }
-  p_location->p_text = &data;
   p_location->generation = 0;
-  p_location->p_value = skip_space(data.p_data + offset, data.p_data + data.size);
-  return skip_entity_in_buffer(&data, p_location->p_value, &p_location->p_value_end);
+  const unsigned char *p_data_end = data.p_data + data.size;
+  const unsigned char *p_value = skip_space(data.p_data + offset, p_data_end);
+  const unsigned char *p_scanned = skip_value_text(p_value, p_data_end);
+  return read_value_extent(data, p_value, p_scanned == nullptr ? p_data_end : p_scanned,
+                           p_location);
 }
 
 int32_t locate_at_depth(source_document &document, uint32_t object_number,
@@ -240,6 +277,10 @@ void object_location::reset() {
   p_text = nullptr;
   p_value = nullptr;
   p_value_end = nullptr;
+  p_source_value = nullptr;
+  p_source_value_end = nullptr;
+  fitted_numbers = 0;
+  fitted_text.clear();
   generation = 0;
   is_in_file = 0;
   is_header_followed_by_white_space = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "content_building.h"
+#include "content_deflate.h"
 #include "conversion_plan.h"
 #include "silent_scan.h"
 #include "tool_buffer_guard.h"
@@ -25,17 +26,23 @@ struct output_cursor {
   uint64_t offset;
 };
 
+// Every offset in the output's table is 32 bits: what was written must end
+// at 4294967295 bytes at most.
+int32_t count_written_bytes(output_cursor &output, uint64_t length, const char *routine) {
+  output.offset += length;
+  if (output.offset > 0xffffffffu) {
+    print_output("ERROR - The output file would pass 4294967295 bytes in %s.\n", routine);
+    return 0;
+  }
+  return 1;
+}
+
 int32_t write_bytes(output_cursor &output, const void *p_bytes, uint32_t length) {
   if (length == 0) return 1;
   const buffer_information view{1, "output_bytes", length,
                                 static_cast<unsigned char *>(const_cast<void *>(p_bytes))};
   if (write_buffer_to_file(output.p_file, &view) == 0) return 0;
-  output.offset += length;
-  if (output.offset > 0xffffffffu) {
-    print_output("ERROR - The output file would pass 4294967295 bytes in write_bytes.\n");
-    return 0;
-  }
-  return 1;
+  return count_written_bytes(output, length, "write_bytes");
 }
 
 int32_t write_text(output_cursor &output, const char *text) {
@@ -93,17 +100,25 @@ int32_t write_header_lines(const source_document &document, output_cursor &outpu
          write_bytes(output, binary_comment_line, sizeof binary_comment_line);
 }
 
-// The object as it stands, with a direct and right Length.
-int32_t write_copied_object(source_document &document, output_cursor &output, uint32_t number) {
+// The object as it stands, with a direct and right Length; numbers the
+// other programs refuse are fitted in stream dictionaries and the objects
+// they read, and kept as they are elsewhere.
+int32_t write_copied_object(source_document &document, const conversion_plan &plan,
+                            output_cursor &output, uint32_t number) {
   object_location location{};
   if (locate_object(document, number, &location) == 0 ||
       write_object_header(output, number, table_generation(document, number)) == 0) {
     return 0;
   }
-  const auto value_length = static_cast<uint32_t>(location.p_value_end - location.p_value);
   if (!location.is_stream) {
-    return write_bytes(output, location.p_value, value_length) && write_text(output, "\nendobj\n");
+    const bool is_fitted = is_object_read_by_programs(plan, number);
+    if (is_fitted) document.counts.fitted_numbers += location.fitted_numbers;
+    const unsigned char *p_value = is_fitted ? location.p_value : location.p_source_value;
+    const unsigned char *p_end = is_fitted ? location.p_value_end : location.p_source_value_end;
+    return write_bytes(output, p_value, static_cast<uint32_t>(p_end - p_value)) &&
+           write_text(output, "\nendobj\n");
   }
+  document.counts.fitted_numbers += location.fitted_numbers;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "copied_stream_dictionary");
   buffer_information new_dictionary;
@@ -130,6 +145,7 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
                               const page_plan &page) {
   object_location location{};
   if (locate_object(document, number, &location) == 0) return 0;
+  document.counts.fitted_numbers += location.fitted_numbers;
   const buffer_information dictionary =
       view_of(location.p_value, location.p_value_end, "page_dictionary");
   entity_information reference{0, "contents_reference", 0, {}};
@@ -152,23 +168,23 @@ int32_t write_page_dictionary(source_document &document, output_cursor &output, 
          write_text(output, "\nendobj\n");
 }
 
-int32_t write_content_stream(source_document &document, conversion_plan &plan,
-                             output_cursor &output, page_plan &page) {
+int32_t write_content_stream(page_deflate_pool &pool, output_cursor &output, page_plan &page) {
   stream_information stream;
   name_buffer(stream.dictionary_buffer, "p_new_stream_information -> dictionary_buffer");
   name_buffer(stream.stream_data_buffer, "p_new_stream_information -> stream_data_buffer");
-  if (build_page_content_stream(document, plan, page, &stream) == 0) return 0;
+  if (pool.build(page, &stream) == 0) return 0;
   const indirect_object_reference reference{page.stream_number, page.stream_generation};
   uint32_t written = 0;
   const int32_t is_written = write_stream_object(output.p_file, &reference, &stream, &written);
   free_stream_information(&stream);
   if (is_written == 0) return 0;
-  output.offset += written;
-  return 1;
+  return count_written_bytes(output, written, "write_content_stream");
 }
 
 int32_t write_objects(source_document &document, conversion_plan &plan, output_cursor &output,
                       xref_entry_information *p_entries) {
+  page_deflate_pool pool(document, plan);
+  pool.start();
   for (uint32_t number = 1; number < plan.number_of_objects; ++number) {
     const object_plan &object = objects_of(plan)[number];
     if (object.action == action_drop) {
@@ -184,9 +200,9 @@ int32_t write_objects(source_document &document, conversion_plan &plan, output_c
     } else if (object.action == action_content) {
       page_plan &page = pages_of(plan)[object.page_index];
       generation = page.stream_generation;
-      is_written = write_content_stream(document, plan, output, page);
+      is_written = write_content_stream(pool, output, page);
     } else {
-      is_written = write_copied_object(document, output, number);
+      is_written = write_copied_object(document, plan, output, number);
     }
     if (is_written == 0) return 0;
     if (object.action != action_content) generation = table_generation(document, number);

@@ -7,20 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "quire_byte_classes.h"
+
 namespace fitleaf {
 
-constexpr bool is_white_space_byte(unsigned char byte) {
-  return byte == 0 || byte == 9 || byte == 10 || byte == 12 || byte == 13 || byte == 32;
-}
-
-constexpr bool is_delimiter_byte(unsigned char byte) {
-  return byte == '(' || byte == ')' || byte == '<' || byte == '>' || byte == '[' || byte == ']' ||
-         byte == '{' || byte == '}' || byte == '/' || byte == '%';
-}
-
-constexpr bool is_regular_byte(unsigned char byte) {
-  return !is_white_space_byte(byte) && !is_delimiter_byte(byte);
-}
+using quire::is_delimiter_byte;
+using quire::is_regular_byte;
+using quire::is_white_space_byte;
 
 constexpr bool is_digit_byte(unsigned char byte) {
   return byte >= '0' && byte <= '9';

@@ -2,9 +2,9 @@
 // content stream made from its data file. The old stream object is never read.
 #include <cstdio>
 
+#include "input_checks.h"
 #include "look_ahead.h"
 #include "page_data_file_name.h"
-#include "rewrite/input_checks.h"
 #include "tool_buffer_guard.h"
 #include "tool_framework.h"
 #include "tool_output.h"

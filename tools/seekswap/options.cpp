@@ -1,5 +1,6 @@
 // seekswap's command line: /fs or /ff the data to find, /rs, /rf or /rn what
-// to put in their place, /p the page, /o the occurrence on each page.
+// to put in their place, /p the page, /o the occurrence on each page. The
+// output may be neither the find nor the replace file.
 //
 // A find option counts as given once the search data are in their buffer, a
 // replacement option once the replacement data are (or /rn was seen): a
@@ -12,6 +13,11 @@
 #include "tool_output.h"
 
 namespace {
+
+// The names of the find and replace files read (texts of the command line,
+// which live for the whole run); null when the data came another way.
+const char *p_find_file_name = nullptr;
+const char *p_replace_file_name = nullptr;
 
 uint32_t text_length(const char *text) {
   return static_cast<uint32_t>(std::strlen(text));
@@ -67,6 +73,7 @@ int32_t handle_find_option(const char *parameter, char kind, const char *data,
         print_output("ERROR - Find file name missing after option /ff.\n");
         return 0;
       }
+      p_find_file_name = data;
       return read_data_file(data, "search_file_name_buffer_info",
                             "ERROR - The size of the find file [%s] is zero.\n", p_search_data);
     default:
@@ -96,6 +103,7 @@ int32_t handle_replace_option(const char *parameter, char kind, const char *data
         print_output("ERROR - Replacement file name missing after option /rf.\n");
         return 0;
       }
+      p_replace_file_name = data;
       if (read_data_file(data, "replace_file_name_buffer_info",
                          "ERROR - The size of the replacement file [%s] is zero.\n",
                          p_replace_data) == 0) {
@@ -144,6 +152,8 @@ int32_t set_default_options(command_line_option *p_command_line_option) {
   p_command_line_option->selected_page_number = 0;
   p_command_line_option->selected_occurrence_number = 0;
   p_command_line_option->is_replace_with_no_data = 0;
+  p_find_file_name = nullptr;
+  p_replace_file_name = nullptr;
   return 1;
 }
 
@@ -162,6 +172,18 @@ int32_t check_find_and_replace_options(const command_line_option *p_command_line
 }
 
 }  // namespace
+
+int32_t check_output_is_no_option_file(const pdf_file_information *, const command_line_option *,
+                                       const char *output_file_name) {
+  for (const char *p_file_name : {p_find_file_name, p_replace_file_name}) {
+    if (p_file_name != nullptr && are_names_of_one_file(output_file_name, p_file_name)) {
+      print_output("ERROR - The output file [%s] is the same file as the input file [%s].\n",
+                   output_file_name, p_file_name);
+      return 0;
+    }
+  }
+  return 1;
+}
 
 const command_line_rules program_command_line_rules = {
     .number_of_file_names = 2,

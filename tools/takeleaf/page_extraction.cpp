@@ -3,6 +3,7 @@
 // file is written.
 #include <cstdio>
 
+#include "output_replacement.h"
 #include "page_data_file_name.h"
 #include "stream_edit.h"
 #include "tool_buffer_guard.h"
@@ -37,19 +38,22 @@ int32_t extract_page_data_for_page(pdf_file_information *p_input_file_informatio
 }
 
 // Writes the data (none when the buffer owns no block) to the named file,
-// replacing a file of that name.
+// replacing a file of that name only once the new one is whole: a failed
+// write leaves the older file (perhaps edited by hand) as it was.
 int32_t write_page_data_file(const char *data_file_name, const buffer_information &page_data) {
   file_information data_file_information;
   name_buffer(data_file_information.file_name_buffer_information,
               "data_file_information .file_name_buffer_information");
   data_file_information.p_file = nullptr;
   if (init_file_name_of_file_info(&data_file_information, data_file_name) == 0) return 0;
-  int32_t is_written = open_output_file(&data_file_information);
+  output_replacement replacement;
+  int32_t is_written = open_replaced_output(&data_file_information, &replacement);
   if (is_written != 0) {
     if (page_data.is_initialized)
       is_written = write_buffer_to_file(&data_file_information, &page_data);
     // The data reach the disk at the close, so its failure is the write's.
-    if (close_output_file(&data_file_information) == 0) is_written = 0;
+    if (close_replaced_output(&data_file_information, &replacement, is_written) == 0)
+      is_written = 0;
   }
   free_file_information(&data_file_information);
   return is_written;

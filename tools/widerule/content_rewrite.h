@@ -15,6 +15,8 @@
 
 #include "content_tokens.h"
 #include "graphics_state.h"
+#include "lookup_cache.h"
+#include "number_token.h"
 #include "page_resources.h"
 #include "stream_builder.h"
 
@@ -26,6 +28,8 @@ class form_use_recorder {
   virtual int32_t record_form_use(std::string_view name_token, const width_matrix &matrix,
                                   int64_t line_width) = 0;
   virtual void record_inherited_stroke(const width_matrix &matrix) = 0;
+  // A form's sc, scn, SC or SCN in the colour space it is drawn with.
+  virtual void record_inherited_colour_space(bool is_stroking) = 0;
 
  protected:
   ~form_use_recorder() = default;
@@ -40,11 +44,19 @@ struct line_width_rules {
   // that width are left to the drawer, which raises the width around "Do".
   width_matrix initial_matrix = {};
   bool is_width_inherited = false;
+  // A form's stream also starts with the colour spaces of its drawer.
+  bool is_colour_space_inherited = false;
   // For a page: the width that "Do" of the named form needs at this
   // transformation (0 when it needs none).
   int32_t (*find_width_for_form)(const page_resources *p_page_resources,
                                  std::string_view name_token, const width_matrix &matrix,
                                  int64_t minimum_width, int64_t *p_needed_width) = nullptr;
+  // Whether "Do" of the named XObject draws a form that sets colours in the
+  // filling or stroking colour space it is drawn with (when a black of the
+  // drawer was written as gray, that form needs the drawer's space back).
+  int32_t (*find_inherited_colour_use)(const page_resources *p_page_resources,
+                                       std::string_view name_token, bool *p_uses_filling_space,
+                                       bool *p_uses_stroking_space) = nullptr;
   // When set, the scan only records the forms drawn and rewrites nothing.
   form_use_recorder *p_form_use_recorder = nullptr;
 };
@@ -95,6 +107,10 @@ class content_rewriter {
     graphics_state &state = states_.current();
     state.matrix = rules.initial_matrix;
     state.is_width_inherited = rules.is_width_inherited;
+    if (rules.is_colour_space_inherited) {
+      state.filling_colour.space = {colour_family::inherited, false};
+      state.stroking_colour.space = {colour_family::inherited, false};
+    }
   }
 
   int32_t run(content_edit_counts &counts);
@@ -116,8 +132,18 @@ class content_rewriter {
   void concatenate_matrix();
   // Colours (pure_black.cpp).
   int32_t handle_colour_operator(std::string_view name, const content_token &operator_token);
+  // What a form's scan before the pass notes of a colour operator.
+  void note_colour_operator(std::string_view name);
+  int32_t set_colour_space(colour_state &colour);
+  int32_t set_colour(const content_token &operator_token, bool is_stroking);
   int32_t write_pure_black(const content_token &operator_token, bool is_stroking);
+  // A colour that is not black, set in the space the stream set, while the
+  // output's space is DeviceGray: the space is set again.
+  int32_t write_in_own_space(const content_token &operator_token, bool is_stroking);
   int32_t rename_operator(const content_token &operator_token, std::string_view new_name);
+  // Before "Do" of a form that sets colours in the space it is drawn with:
+  // the black that was written as gray, in the stream's own space and words.
+  int32_t add_black_as_written(const colour_state &colour, bool is_stroking);
 
   // The source up to `position` that has not been added yet.
   int32_t copy_source_up_to(uint32_t position);
@@ -133,6 +159,13 @@ class content_rewriter {
   operand_list operands_;
   uint32_t operands_start_ = 0;  // where the current operator's operands begin
   uint32_t copied_up_to_ = 0;
+  // What "cs", "CS" and "gs" looked up.
+  struct graphics_state_width {
+    int32_t has_line_width = 0;
+    int64_t line_width = 0;
+  };
+  lookup_cache<colour_space> colour_spaces_;
+  lookup_cache<graphics_state_width> graphics_state_widths_;
   bool is_in_path_ = false;
   uint32_t path_start_ = 0;
   content_edit_counts counts_;

@@ -14,19 +14,17 @@
 
 namespace {
 
-// The resources of the page whose stream the editor below works on. The
-// shared edit routine hands the editor the options only; each thread (the
-// pass and every look-ahead worker) edits one page at a time.
-thread_local const page_resources *p_resources_of_edited_page = nullptr;
-
-int32_t raise_line_widths_in_data(const buffer_information *p_source_buffer, uint32_t page_number,
+// The editor's context is the resources of the page whose stream it edits.
+int32_t raise_line_widths_in_data(const void *p_page_resources,
+                                  const buffer_information *p_source_buffer, uint32_t page_number,
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_data_unchanged,
                                   buffer_information *p_destination_buffer) {
   line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
                             p_command_line_option->is_pure_black_requested != 0,
-                            p_resources_of_edited_page};
+                            static_cast<const page_resources *>(p_page_resources)};
   rules.find_width_for_form = find_width_for_form;
+  rules.find_inherited_colour_use = find_inherited_colour_use;
   return rewrite_and_report(p_source_buffer, rules, page_number, 0, p_command_line_option,
                             p_is_data_unchanged, p_destination_buffer);
 }
@@ -38,10 +36,9 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            command_line_option *p_command_line_option,
                            page_edit_information *p_page_edit,
                            int32_t *p_is_stream_object_unchanged) {
+  // Read only when the page's data name a resource.
   page_resources resources;
-  if (get_page_resources(p_input_file_information, p_page_object_information, &resources) == 0) {
-    return 0;
-  }
+  defer_page_resources(p_input_file_information, p_page_object_information, &resources);
   page_resources_release resources_release(resources);
   if (get_stream_object(&p_input_file_information->file_information,
                         &p_input_file_information->xref_and_trailer_information,
@@ -49,14 +46,11 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                         &p_page_edit->old_stream_information) == 0) {
     return 0;
   }
-  p_resources_of_edited_page = &resources;
   // The edit's name ends the message about a filter other than FlateDecode.
-  const int32_t is_edited = edit_inflated_stream_data(
+  return edit_inflated_stream_data(
       &p_page_edit->old_stream_information, p_page_object_information->page_number,
       p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information,
-      raise_line_widths_in_data, "edit_line_widths_in_strm_obj");
-  p_resources_of_edited_page = nullptr;
-  return is_edited;
+      raise_line_widths_in_data, &resources, "edit_line_widths_in_strm_obj");
 }
 
 // Each changed page is reported by the edit step itself.

@@ -22,6 +22,10 @@ struct drawn_form {
   // scale of its own transformation at such a stroke.
   int32_t has_inherited_strokes;
   int64_t smallest_inherited_scale;
+  // Whether it sets colours in the filling or stroking colour space it is
+  // drawn with (looked for with /k only).
+  bool uses_inherited_filling_space;
+  bool uses_inherited_stroking_space;
 };
 
 // The forms of the run, kept from the listing before the pass to its end.
@@ -62,7 +66,7 @@ int32_t note_form_use(const indirect_object_reference &reference, uint32_t page_
     if (scale < p_form->smallest_scale) p_form->smallest_scale = scale;
     return 1;
   }
-  const drawn_form form = {reference, page_number, scale, 0, 0};
+  const drawn_form form = {reference, page_number, scale, 0, 0, false, false};
   return add_record(drawn_forms_buffer, &form, sizeof form);
 }
 
@@ -86,6 +90,7 @@ class page_form_recorder : public form_use_recorder {
     return note_form_use(reference, page_number_, scale);
   }
   void record_inherited_stroke(const width_matrix &) override {}
+  void record_inherited_colour_space(bool) override {}
 
  private:
   const page_resources &resources_;
@@ -103,6 +108,9 @@ class inherited_stroke_recorder : public form_use_recorder {
       form_.smallest_inherited_scale = scale;
     }
     form_.has_inherited_strokes = 1;
+  }
+  void record_inherited_colour_space(bool is_stroking) override {
+    (is_stroking ? form_.uses_inherited_stroking_space : form_.uses_inherited_filling_space) = true;
   }
 
  private:
@@ -138,7 +146,7 @@ int32_t is_flate_filtered(const buffer_information &dictionary, bool *p_is_flate
 int32_t scan_stream_object(pdf_file_information *p_input_file_information,
                            const indirect_object_reference &reference,
                            const page_resources &resources, form_use_recorder &recorder,
-                           bool is_form_stream) {
+                           bool is_form_stream, bool is_pure_black_requested) {
   stream_information stream;
   name_stream(stream, "scanned_stream_dictionary_buffer", "scanned_stream_data_buffer");
   if (get_stream_object(&p_input_file_information->file_information,
@@ -158,9 +166,10 @@ int32_t scan_stream_object(pdf_file_information *p_input_file_information,
   if (uncompress_data(&stream.stream_data_buffer, &is_empty, &inflated) == 0) return 0;
   if (is_empty == 1) return 1;
 
-  line_width_rules rules = {0, false, &resources};
+  line_width_rules rules = {0, is_pure_black_requested, &resources};
   rules.p_form_use_recorder = &recorder;
   rules.is_width_inherited = is_form_stream;
+  rules.is_colour_space_inherited = is_form_stream;
   buffer_information unused;
   name_buffer(unused, "unused_stream_data_buffer");
   content_edit_counts counts;
@@ -191,15 +200,18 @@ int32_t note_forms_of_page(pdf_file_information *p_input_file_information,
   }
   page_form_recorder recorder(resources, page.page_number);
   return scan_stream_object(p_input_file_information, page.content_stream_object_reference,
-                            resources, recorder, false);
+                            resources, recorder, false, false);
 }
 
-// The scan of a form for its strokes of the width it is drawn with.
-int32_t note_inherited_strokes(pdf_file_information *p_input_file_information, drawn_form &form) {
+// The scan of a form for its strokes of the width it is drawn with and,
+// with /k, for colours set in the space it is drawn with.
+int32_t note_inherited_strokes(pdf_file_information *p_input_file_information, drawn_form &form,
+                               bool is_pure_black_requested) {
   page_resources resources;
   name_page_resources(p_input_file_information, &resources);
   inherited_stroke_recorder recorder(form);
-  return scan_stream_object(p_input_file_information, form.reference, resources, recorder, true);
+  return scan_stream_object(p_input_file_information, form.reference, resources, recorder, true,
+                            is_pure_black_requested);
 }
 
 int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
@@ -215,7 +227,10 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
     if (note_forms_of_page(p_input_file_information, page, images) == 0) return 0;
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
-    if (note_inherited_strokes(p_input_file_information, drawn_forms()[index]) == 0) return 0;
+    if (note_inherited_strokes(p_input_file_information, drawn_forms()[index],
+                               p_command_line_option->is_pure_black_requested != 0) == 0) {
+      return 0;
+    }
   }
   for (uint32_t index = 0; index < number_of_drawn_forms(); ++index) {
     extra_stream_object object;
@@ -233,21 +248,47 @@ int32_t list_drawn_forms(pdf_file_information *p_input_file_information,
   return 1;
 }
 
-// The form being edited, for the data editor below (one per thread; forms
-// are edited by the pass alone).
-thread_local const drawn_form *p_edited_form = nullptr;
-thread_local const page_resources *p_edited_form_resources = nullptr;
+// A form's own resources or, when its dictionary has none, those of the
+// first page that draws it.
+int32_t get_drawn_form_resources(pdf_file_information *p_input_file_information,
+                                 const drawn_form &form, const buffer_information &dictionary,
+                                 page_resources *p_resources) {
+  int32_t has_resources = 0;
+  if (get_form_resources(p_input_file_information, &dictionary, &has_resources, p_resources) == 0) {
+    return 0;
+  }
+  if (has_resources == 1) return 1;
+  const page_objects_information &pages = p_input_file_information->page_objects_information;
+  const page_object_information *page_records = page_records_of(pages);
+  for (uint32_t index = 0; index < pages.number_of_page_objects; ++index) {
+    if (page_records[index].page_number == form.first_page_number) {
+      return get_page_resources(p_input_file_information, &page_records[index], p_resources);
+    }
+  }
+  return 1;
+}
 
-int32_t raise_line_widths_in_form(const buffer_information *p_source_buffer, uint32_t,
+// The form being edited with the resources its operators name: the context
+// of the data editor below.
+struct edited_form {
+  const drawn_form *p_form;
+  const page_resources *p_resources;
+};
+
+int32_t raise_line_widths_in_form(const void *p_edited_form,
+                                  const buffer_information *p_source_buffer, uint32_t,
                                   const command_line_option *p_command_line_option,
                                   int32_t *p_is_data_unchanged,
                                   buffer_information *p_destination_buffer) {
-  const drawn_form &form = *p_edited_form;
+  const edited_form &edited = *static_cast<const edited_form *>(p_edited_form);
+  const drawn_form &form = *edited.p_form;
   line_width_rules rules = {billionths_from_number(p_command_line_option->minimum_line_width),
                             p_command_line_option->is_pure_black_requested != 0,
-                            p_edited_form_resources};
+                            edited.p_resources};
   rules.initial_matrix = width_matrix{form.smallest_scale, 0, 0, form.smallest_scale};
   rules.is_width_inherited = true;
+  rules.is_colour_space_inherited = true;
+  rules.find_inherited_colour_use = find_inherited_colour_use;
   return rewrite_and_report(p_source_buffer, rules, form.first_page_number,
                             form.reference.object_number, p_command_line_option,
                             p_is_data_unchanged, p_destination_buffer);
@@ -277,23 +318,37 @@ int32_t edit_drawn_form(pdf_file_information *p_input_file_information,
     return 1;
   }
   page_resources resources;
-  if (get_form_resources(p_input_file_information, &old_stream.dictionary_buffer, &resources) ==
-      0) {
+  if (get_drawn_form_resources(p_input_file_information, form, old_stream.dictionary_buffer,
+                               &resources) == 0) {
     return 0;
   }
   page_resources_release resources_release(resources);
-  p_edited_form = &form;
-  p_edited_form_resources = &resources;
-  const int32_t is_edited = edit_inflated_stream_data(
+  const edited_form edited = {&form, &resources};
+  return edit_inflated_stream_data(
       &old_stream, form.first_page_number, p_command_line_option, p_is_stream_object_unchanged,
-      &p_page_edit->new_stream_information, raise_line_widths_in_form, "edit_drawn_form");
-  p_edited_form = nullptr;
-  p_edited_form_resources = nullptr;
-  return is_edited;
+      &p_page_edit->new_stream_information, raise_line_widths_in_form, &edited, "edit_drawn_form");
 }
 
 int32_t release_drawn_forms(void) {
   if (drawn_forms_buffer.is_initialized) free_buffer(&drawn_forms_buffer);
+  return 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The form that "Do" with the name operand draws: *p_is_form 0 when it is
+// none, else its Matrix and its record (nullptr when no page draws it).
+int32_t find_form_named(const page_resources *p_page_resources, std::string_view name_token,
+                        int32_t *p_is_form, width_matrix *p_form_matrix,
+                        const drawn_form **pp_form) {
+  *pp_form = nullptr;
+  indirect_object_reference reference;
+  if (find_form_xobject(p_page_resources, name_token, p_is_form, &reference, p_form_matrix) == 0) {
+    return 0;
+  }
+  if (*p_is_form == 1) *pp_form = find_drawn_form(reference);
   return 1;
 }
 
@@ -304,17 +359,34 @@ int32_t find_width_for_form(const page_resources *p_page_resources, std::string_
                             int64_t *p_needed_width) {
   *p_needed_width = 0;
   int32_t is_form = 0;
-  indirect_object_reference reference;
   width_matrix form_matrix;
-  if (find_form_xobject(p_page_resources, name_token, &is_form, &reference, &form_matrix) == 0) {
+  const drawn_form *p_form = nullptr;
+  if (find_form_named(p_page_resources, name_token, &is_form, &form_matrix, &p_form) == 0) {
     return 0;
   }
-  const drawn_form *p_form = is_form == 1 ? find_drawn_form(reference) : nullptr;
   if (p_form == nullptr || p_form->has_inherited_strokes == 0) return 1;
   const int64_t scale =
       page_width_under(smaller_scale_of(concatenate_matrices(form_matrix, matrix)),
                        p_form->smallest_inherited_scale);
   if (scale != 0) *p_needed_width = raised_line_width(scale, minimum_width);
+  return 1;
+}
+
+int32_t find_inherited_colour_use(const page_resources *p_page_resources,
+                                  std::string_view name_token, bool *p_uses_filling_space,
+                                  bool *p_uses_stroking_space) {
+  *p_uses_filling_space = false;
+  *p_uses_stroking_space = false;
+  int32_t is_form = 0;
+  width_matrix form_matrix;
+  const drawn_form *p_form = nullptr;
+  if (find_form_named(p_page_resources, name_token, &is_form, &form_matrix, &p_form) == 0) {
+    return 0;
+  }
+  if (is_form == 0) return 1;
+  // A form drawn by forms only was not scanned: it may use either space.
+  *p_uses_filling_space = p_form == nullptr || p_form->uses_inherited_filling_space;
+  *p_uses_stroking_space = p_form == nullptr || p_form->uses_inherited_stroking_space;
   return 1;
 }
 

@@ -28,4 +28,11 @@ int32_t find_width_for_form(const page_resources *p_page_resources, std::string_
                             const width_matrix &matrix, int64_t minimum_width,
                             int64_t *p_needed_width);
 
+// Whether "Do" of the named XObject draws a form that sets colours in the
+// filling or the stroking colour space it is drawn with; a form that no page
+// draws was not scanned and is taken to use both.
+int32_t find_inherited_colour_use(const page_resources *p_page_resources,
+                                  std::string_view name_token, bool *p_uses_filling_space,
+                                  bool *p_uses_stroking_space);
+
 #endif

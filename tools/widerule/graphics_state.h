@@ -7,14 +7,33 @@
 
 #include "scale_arithmetic.h"
 
-enum class colour_space_kind { device_gray, device_rgb, device_cmyk, other };
+// The family a colour space's colours are given in: one, three or four
+// components of gray, red-green-blue or cyan-magenta-yellow-black, whether
+// device, calibrated or ICC based; `other` for every other space (patterns,
+// separations, indexed, Lab), `inherited` for the space a form is drawn
+// with, which its own stream does not know.
+enum class colour_family { gray, rgb, cmyk, other, inherited };
+
+// A current colour space: its family, and whether it is the device space of
+// that family itself (DeviceGray, DeviceRGB, DeviceCMYK, by any name).
+struct colour_space {
+  colour_family family = colour_family::gray;
+  bool is_device = true;
+};
 
 // One of the two current colours (stroking or filling).
 struct colour_state {
-  colour_space_kind space = colour_space_kind::device_gray;
+  colour_space space;
+  // Where the name operand of the cs or CS that set the space stands in the
+  // stream (length 0 when an operator of a device space set it).
+  uint32_t space_name_start = 0;
+  uint32_t space_name_length = 0;
   // 1 when a pure black "0 g" was written in place of this space's colour,
-  // so that the output's current space is DeviceGray.
+  // so that the output's current space is DeviceGray; the operator written
+  // over (its operands included) stands in the stream at black_start.
   bool is_written_as_gray = false;
+  uint32_t black_start = 0;
+  uint32_t black_length = 0;
 };
 
 struct graphics_state {

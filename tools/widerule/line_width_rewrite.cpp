@@ -25,6 +25,11 @@ enum class operator_code {
   colour,              // g G rg RG k K cs CS sc SC scn SCN
 };
 
+constexpr uint32_t two_byte_key(char first, char second) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(first)) << 8 |
+         static_cast<unsigned char>(second);
+}
+
 // Decided by the length and the bytes, so that each operator is looked at once.
 operator_code classify_operator(std::string_view name) {
   if (name.size() == 1) {
@@ -62,19 +67,35 @@ operator_code classify_operator(std::string_view name) {
     }
   }
   if (name.size() == 2) {
-    if (name == "re") return operator_code::path_start;
-    if (name == "b*" || name == "B*") return operator_code::stroking_paint;
-    if (name == "f*") return operator_code::non_stroking_paint;
-    if (name == "Do") return operator_code::draw_object;
-    if (name == "cm") return operator_code::concatenate;
-    if (name == "gs") return operator_code::graphics_state;
-    if (name == "rg" || name == "RG" || name == "cs" || name == "CS" || name == "sc" ||
-        name == "SC") {
-      return operator_code::colour;
+    // Both bytes as one number, so that no operator is compared twice.
+    switch (two_byte_key(name[0], name[1])) {
+      case two_byte_key('r', 'e'):
+        return operator_code::path_start;
+      case two_byte_key('b', '*'):
+      case two_byte_key('B', '*'):
+        return operator_code::stroking_paint;
+      case two_byte_key('f', '*'):
+        return operator_code::non_stroking_paint;
+      case two_byte_key('D', 'o'):
+        return operator_code::draw_object;
+      case two_byte_key('c', 'm'):
+        return operator_code::concatenate;
+      case two_byte_key('g', 's'):
+        return operator_code::graphics_state;
+      case two_byte_key('r', 'g'):
+      case two_byte_key('R', 'G'):
+      case two_byte_key('c', 's'):
+      case two_byte_key('C', 'S'):
+      case two_byte_key('s', 'c'):
+      case two_byte_key('S', 'C'):
+        return operator_code::colour;
+      default:
+        return operator_code::other;
     }
-    return operator_code::other;
   }
-  if (name == "scn" || name == "SCN") return operator_code::colour;
+  if (name.size() == 3 && (name[0] == 's' || name[0] == 'S') && (name == "scn" || name == "SCN")) {
+    return operator_code::colour;
+  }
   return operator_code::other;
 }
 
@@ -132,13 +153,19 @@ void content_rewriter::concatenate_matrix() {
 
 int32_t content_rewriter::set_line_width_from_graphics_state() {
   if (!has_one_name_operand()) return 1;
-  int32_t has_line_width = 0;
-  int64_t line_width = 0;
-  if (find_extgstate_line_width(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
-                                &has_line_width, &line_width) == 0) {
-    return 0;
+  const std::string_view name_token = tokenizer_.text_of(operands_[0]);
+  const graphics_state_width *p_width = graphics_state_widths_.find(name_token);
+  if (p_width == nullptr) {
+    graphics_state_width width;
+    if (find_extgstate_line_width(rules_.p_page_resources, name_token, &width.has_line_width,
+                                  &width.line_width) == 0) {
+      return 0;
+    }
+    graphics_state_widths_.keep(name_token, width);
+    p_width = graphics_state_widths_.find(name_token);
   }
-  if (has_line_width == 1) {
+  const int64_t line_width = p_width->line_width;
+  if (p_width->has_line_width == 1) {
     graphics_state &state = states_.current();
     state.line_width = line_width < 0 ? -line_width : line_width;
     state.width_text_length = 0;
@@ -201,23 +228,50 @@ int32_t content_rewriter::add_current_width() {
 }
 
 // A form whose strokes keep the width they are drawn with gets the width
-// they need set around its "Do", when the current one is narrower.
+// they need set around its "Do", when the current one is narrower; one that
+// sets colours in the space it is drawn with gets the black that was written
+// as gray back in its own space, and the gray again after it.
 int32_t content_rewriter::draw_form(const content_token &operator_token) {
-  if (rules_.find_width_for_form == nullptr || !has_one_name_operand() || is_in_path_ ||
-      copied_up_to_ > operands_.first_start()) {
-    return 1;
-  }
+  if (!has_one_name_operand() || is_in_path_ || copied_up_to_ > operands_.first_start()) return 1;
+  const std::string_view name_token = tokenizer_.text_of(operands_[0]);
   const graphics_state &state = states_.current();
   int64_t needed_width = 0;
-  if (rules_.find_width_for_form(rules_.p_page_resources, tokenizer_.text_of(operands_[0]),
-                                 state.matrix, rules_.minimum_width, &needed_width) == 0) {
+  if (rules_.find_width_for_form != nullptr &&
+      rules_.find_width_for_form(rules_.p_page_resources, name_token, state.matrix,
+                                 rules_.minimum_width, &needed_width) == 0) {
     return 0;
   }
-  if (needed_width == 0 || (state.line_width != 0 && state.line_width >= needed_width) ||
+  if ((state.line_width != 0 && state.line_width >= needed_width) ||
       needed_width > largest_writable_width) {
-    return 1;
+    needed_width = 0;
   }
-  return set_width_around(operands_.first_start(), operator_token, needed_width);
+  bool uses_filling_space = false;
+  bool uses_stroking_space = false;
+  if ((state.filling_colour.is_written_as_gray || state.stroking_colour.is_written_as_gray) &&
+      rules_.find_inherited_colour_use != nullptr &&
+      rules_.find_inherited_colour_use(rules_.p_page_resources, name_token, &uses_filling_space,
+                                       &uses_stroking_space) == 0) {
+    return 0;
+  }
+  const bool restores_filling = uses_filling_space && state.filling_colour.is_written_as_gray;
+  const bool restores_stroking = uses_stroking_space && state.stroking_colour.is_written_as_gray;
+  if (needed_width == 0 && !restores_filling && !restores_stroking) return 1;
+  if (copy_source_up_to(operands_.first_start()) == 0 ||
+      (needed_width != 0 &&
+       (builder_.add_width(needed_width) == 0 || builder_.add_text(" w\n") == 0)) ||
+      (restores_filling &&
+       (add_black_as_written(state.filling_colour, false) == 0 || builder_.add_text("\n") == 0)) ||
+      (restores_stroking &&
+       (add_black_as_written(state.stroking_colour, true) == 0 || builder_.add_text("\n") == 0)) ||
+      copy_source_up_to(operator_token.start + operator_token.length) == 0 ||
+      (needed_width != 0 && (builder_.add_text("\n") == 0 || add_current_width() == 0 ||
+                             builder_.add_text(" w") == 0)) ||
+      (restores_filling && builder_.add_text("\n0 g") == 0) ||
+      (restores_stroking && builder_.add_text("\n0 G") == 0)) {
+    return 0;
+  }
+  if (needed_width != 0) ++counts_.number_of_raised_widths;
+  return 1;
 }
 
 void content_rewriter::read_operands(const content_token &operator_token) {
@@ -237,6 +291,10 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token) {
   const operator_code code = classify_operator(name);
   const bool is_colour_edited =
       rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr;
+  if (code == operator_code::colour && rules_.is_pure_black_requested && !is_colour_edited) {
+    note_colour_operator(name);
+    return 1;
+  }
   if (code == operator_code::line_width || code == operator_code::draw_object ||
       code == operator_code::concatenate || code == operator_code::graphics_state ||
       (code == operator_code::colour && is_colour_edited)) {
@@ -299,7 +357,8 @@ int32_t content_rewriter::run(content_edit_counts &counts) {
     tokenizer_.read_next_operator(token);
     if (token.kind == token_kind::end) break;
     if (is_path_construction(source_.p_data + token.start, token.length)) continue;
-    if (token.length == 2 && tokenizer_.text_of(token) == "BI") {
+    if (token.length == 2 && source_.p_data[token.start] == 'B' &&
+        source_.p_data[token.start + 1] == 'I') {
       // The inline image is data, up to its EI.
       if (tokenizer_.skip_inline_image().kind == token_kind::end) break;
       continue;

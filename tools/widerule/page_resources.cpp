@@ -1,8 +1,9 @@
-// Looking up the page's graphics state dictionaries.
+// Looking up the page's graphics state dictionaries and XObjects.
 #include "page_resources.h"
 
 #include <cstring>
 
+#include "resource_entries.h"
 #include "scale_arithmetic.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
@@ -11,78 +12,6 @@ namespace {
 
 // Page tree nodes above a page that are looked at for inherited resources.
 constexpr uint32_t largest_inheritance_depth = 32;
-
-void name_entity(entity_information &entity, const char *variable_name) {
-  entity.is_initialized = 0;
-  entity.variable_name = variable_name;
-}
-
-// Replaces a reference by the object it refers to.
-int32_t resolve_reference(pdf_file_information *p_input_file_information,
-                          entity_information &entity) {
-  if (entity.entity_type_code != entity_type_indirect_object_reference) return 1;
-  const indirect_object_reference reference =
-      entity.type_specific_entity_info.indirect_object_reference;
-  free_entity_information(&entity);
-  name_entity(entity, entity.variable_name);
-  return get_indirect_object(&p_input_file_information->file_information,
-                             &p_input_file_information->xref_and_trailer_information, &reference,
-                             &entity);
-}
-
-// The value of `key` in the dictionary, references followed.
-int32_t get_resolved_entry(pdf_file_information *p_input_file_information,
-                           const buffer_information *p_dictionary_buffer, const char *key,
-                           entity_information &value) {
-  if (get_dictionary_entry_value(p_dictionary_buffer, key, &value) == 0) return 0;
-  return resolve_reference(p_input_file_information, value);
-}
-
-const buffer_information &dictionary_of(const entity_information &entity) {
-  return entity.type_specific_entity_info.dictionary_information.dictionary_buffer;
-}
-
-bool is_dictionary(const entity_information &entity) {
-  return entity.entity_type_code == entity_type_dictionary;
-}
-
-// The value of a hexadecimal digit, or -1 for any other byte. (The library's
-// convert_hex_digit_to_decimal prints a message for those, and a "#" that
-// starts no escape is kept as it is.)
-int hex_digit_value(char character) {
-  if (character >= '0' && character <= '9') return character - '0';
-  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-  return -1;
-}
-
-// The decoded name of a name token ("/GS#201" is "GS 1"); false when it does
-// not fit the text.
-bool decode_name_token(std::string_view name_token, char (&name)[128]) {
-  size_t length = 0;
-  for (size_t index = 1; index < name_token.size(); ++index) {
-    char character = name_token[index];
-    if (character == '#' && index + 2 < name_token.size()) {
-      const int high = hex_digit_value(name_token[index + 1]);
-      const int low = hex_digit_value(name_token[index + 2]);
-      if (high >= 0 && low >= 0) {
-        character = static_cast<char>(high * 16 + low);
-        index += 2;
-      }
-    }
-    if (length + 1 >= sizeof name) return false;
-    name[length++] = character;
-  }
-  name[length] = '\0';
-  return true;
-}
-
-// The key that the name operand `name_token` looks up in the resource
-// dictionary; false when there is no dictionary or the name can be no key.
-bool get_resource_key(const buffer_information &dictionary, std::string_view name_token,
-                      char (&name)[128]) {
-  return dictionary.is_initialized != 0 && decode_name_token(name_token, name) && name[0] != '\0';
-}
 
 // Copies the dictionary that `key` of the resources names into `target`
 // (left not initialised when there is none).
@@ -116,7 +45,9 @@ int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_informati
   if (copy_resource_dictionary(p_input_file_information, resources, "ExtGState",
                                p_page_resources->extgstate_dictionary_buffer) == 0 ||
       copy_resource_dictionary(p_input_file_information, resources, "XObject",
-                               p_page_resources->xobject_dictionary_buffer) == 0) {
+                               p_page_resources->xobject_dictionary_buffer) == 0 ||
+      copy_resource_dictionary(p_input_file_information, resources, "ColorSpace",
+                               p_page_resources->colour_space_dictionary_buffer) == 0) {
     free_page_resources(p_page_resources);
     return 0;
   }
@@ -132,6 +63,8 @@ void name_page_resources(pdf_file_information *p_input_file_information,
               "p_page_resources -> extgstate_dictionary_buffer");
   name_buffer(p_page_resources->xobject_dictionary_buffer,
               "p_page_resources -> xobject_dictionary_buffer");
+  name_buffer(p_page_resources->colour_space_dictionary_buffer,
+              "p_page_resources -> colour_space_dictionary_buffer");
 }
 
 int32_t get_page_resources(pdf_file_information *p_input_file_information,
@@ -166,13 +99,32 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
   return 1;
 }
 
+void defer_page_resources(pdf_file_information *p_input_file_information,
+                          const page_object_information *p_page_object_information,
+                          page_resources *p_page_resources) {
+  name_page_resources(p_input_file_information, p_page_resources);
+  p_page_resources->p_deferred_page = p_page_object_information;
+}
+
+int32_t read_deferred_page_resources(const page_resources *p_page_resources) {
+  const page_object_information *p_page = p_page_resources->p_deferred_page;
+  if (p_page == nullptr) return 1;
+  p_page_resources->p_deferred_page = nullptr;
+  // The record's dictionaries are only ever filled here, once.
+  page_resources read;
+  if (get_page_resources(p_page_resources->p_input_file_information, p_page, &read) == 0) return 0;
+  p_page_resources->extgstate_dictionary_buffer = read.extgstate_dictionary_buffer;
+  p_page_resources->xobject_dictionary_buffer = read.xobject_dictionary_buffer;
+  p_page_resources->colour_space_dictionary_buffer = read.colour_space_dictionary_buffer;
+  return 1;
+}
+
 int32_t get_form_resources(pdf_file_information *p_input_file_information,
                            const buffer_information *p_form_dictionary_buffer,
-                           page_resources *p_page_resources) {
+                           int32_t *p_has_resources, page_resources *p_page_resources) {
   name_page_resources(p_input_file_information, p_page_resources);
-  int32_t has_resources = 0;
   return get_resources_of_dictionary(p_input_file_information, p_form_dictionary_buffer,
-                                     &has_resources, p_page_resources);
+                                     p_has_resources, p_page_resources);
 }
 
 int32_t free_page_resources(page_resources *p_page_resources) {
@@ -182,6 +134,9 @@ int32_t free_page_resources(page_resources *p_page_resources) {
   if (p_page_resources->xobject_dictionary_buffer.is_initialized) {
     free_buffer(&p_page_resources->xobject_dictionary_buffer);
   }
+  if (p_page_resources->colour_space_dictionary_buffer.is_initialized) {
+    free_buffer(&p_page_resources->colour_space_dictionary_buffer);
+  }
   return 1;
 }
 
@@ -189,6 +144,7 @@ int32_t find_extgstate_line_width(const page_resources *p_page_resources,
                                   std::string_view name_token, int32_t *p_has_line_width,
                                   int64_t *p_line_width) {
   *p_has_line_width = 0;
+  if (read_deferred_page_resources(p_page_resources) == 0) return 0;
   char name[128];
   if (!get_resource_key(p_page_resources->extgstate_dictionary_buffer, name_token, name)) return 1;
   entity_information state;
@@ -216,6 +172,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
                           int32_t *p_is_form, indirect_object_reference *p_form_reference,
                           width_matrix *p_form_matrix) {
   *p_is_form = 0;
+  if (read_deferred_page_resources(p_page_resources) == 0) return 0;
   char name[128];
   if (!get_resource_key(p_page_resources->xobject_dictionary_buffer, name_token, name)) return 1;
   entity_information reference;
@@ -242,12 +199,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
   name_entity(subtype, "subtype_entry_value");
   entity_release_guard subtype_release(subtype);
   if (get_dictionary_entry_value(&dictionary_of(dictionary), "Subtype", &subtype) == 0) return 0;
-  if (subtype.entity_type_code != entity_type_name ||
-      std::strcmp(reinterpret_cast<const char *>(
-                      subtype.type_specific_entity_info.name_information.name_buffer.p_data),
-                  "Form") != 0) {
-    return 1;
-  }
+  if (!is_name(subtype, "Form")) return 1;
   width_matrix form_matrix;
   entity_information matrix;
   name_entity(matrix, "matrix_entry_value");
@@ -257,25 +209,17 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
     return 0;
   }
   if (matrix.entity_type_code == entity_type_array) {
-    entity_array_information elements;
-    elements.entity_count = 0;
-    name_buffer(elements.entity_information_buffer, "matrix_elements_buffer");
-    if (get_objects_from_array(&matrix.type_specific_entity_info.array_information.array_buffer,
-                               &elements) == 0) {
-      return 0;
-    }
-    const auto *p_elements =
-        reinterpret_cast<const entity_information *>(elements.entity_information_buffer.p_data);
+    array_elements elements;
+    if (elements.read(matrix) == 0) return 0;
     int64_t values[4] = {billion, 0, 0, billion};
-    bool is_usable = elements.entity_count == 6;
+    bool is_usable = elements.count() == 6;
     for (uint32_t index = 0; is_usable && index < 4; ++index) {
-      is_usable = p_elements[index].entity_type_code == entity_type_number;
+      is_usable = elements[index].entity_type_code == entity_type_number;
       if (is_usable) {
         values[index] =
-            billionths_from_number(p_elements[index].type_specific_entity_info.number_information);
+            billionths_from_number(elements[index].type_specific_entity_info.number_information);
       }
     }
-    free_entity_array_information(&elements);
     if (is_usable) form_matrix = width_matrix{values[0], values[1], values[2], values[3]};
   }
   *p_form_reference = form_reference;

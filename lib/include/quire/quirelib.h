@@ -371,6 +371,12 @@ QUIRELIB_API int32_t free_file_information(file_information *p_file_information)
    with "ERROR - Unable to open input file [%s].\n". */
 QUIRELIB_API int32_t open_input_file(file_information *p_file_information);
 
+/* Writing a file: where a write, flush or close fails for want of room, the message names the
+   reason and the file instead of the routine's own: "ERROR - The disk is full: unable to write
+   file [%s] in <routine>.\n", "ERROR - The disk quota is used up: ..." or "ERROR - The file size
+   limit is reached: ..." (from close_output_file, seek_end_of_file, write_buffer_to_file and
+   write_string_to_file). */
+
 /* Opens the named file for binary writing (created, or truncated to length 0) and sets p_file.
    Returns 0 with "ERROR - Unable to open output file [%s].\n". */
 QUIRELIB_API int32_t open_output_file(file_information *p_file_information);
@@ -647,7 +653,7 @@ QUIRELIB_API int32_t skip_hex_string_in_buffer(const buffer_information *p_buffe
 
 /* Reads "N G R" at the position (digits, white space or comments, digits, white space or
    comments, the keyword R) into *p_reference. Fails with "ERROR - the first character is not a
-   digit in get_indirect_object_reference. " or the messages of the number and keyword readers;
+   digit in get_indirect_object_reference.\n" or the messages of the number and keyword readers;
    the object number, or both numbers, may already have been stored when a later step fails. */
 QUIRELIB_API int32_t get_indirect_object_reference(const buffer_information *p_buffer,
                                                    const unsigned char *p_position,
@@ -1161,7 +1167,8 @@ QUIRELIB_API int32_t append_number_to_buffer(buffer_information *p_target,
 QUIRELIB_API int32_t append_name_to_buffer(buffer_information *p_target, const char *name,
                                            int32_t flags);
 
-/* Removes every trailing "0" of the text in place, except the first character. Always returns 1. */
+/* Removes every trailing "0" of the text in place, the first character included: "1.500" becomes
+   "1.5", "10" becomes "1", "0" and "000" become "". Always returns 1. */
 QUIRELIB_API int32_t trim_trailing_zeros_in_string(char *text);
 
 /* Fills the destination with the source dictionary (beginning with "<<" at its first byte) in

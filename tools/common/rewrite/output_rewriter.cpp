@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t copy_block_size = 65536;
-
 // Where the pass has got to.
 struct rewrite_position {
   uint32_t input_file_offset = 0;   // first input byte neither copied nor replaced
@@ -204,8 +202,10 @@ int32_t rewrite_page(pdf_file_information *p_input_file_information,
   return is_ok;
 }
 
-// A worker's run of the edit step on a page the pass will come to: whatever
-// it deflates is kept by deflate_page_data; everything else is let go.
+// A worker's run of the edit step on a page the pass will come to: what the
+// pass can take is kept by the look-ahead's calls in the step (the deflated
+// new data, or a stream edit's verdict or edited stream with its report
+// lines); everything else is let go.
 void edit_page_ahead(pdf_file_information *p_worker_input_file_information,
                      const page_object_information *p_page_object_information,
                      command_line_option *p_worker_command_line_option) {
@@ -243,8 +243,7 @@ int32_t write_pages_and_xref(pdf_file_information *p_input_file_information,
   }
 
   if (position.is_any_page_modified == 0) {
-    if (cpy_in_file_block_to_out_file(p_input_file_information, p_output_file_information, 0,
-                                      p_input_file_information->file_size) == 0) {
+    if (copy_whole_input_file(p_input_file_information, p_output_file_information) == 0) {
       return 0;
     }
     print_output("%s", this_program.nothing_modified_line);
@@ -280,42 +279,4 @@ int32_t write_output_pdf_file(pdf_file_information *p_input_file_information,
                                                   p_output_file_information, extras);
   stop_look_ahead();
   return is_written;
-}
-
-int32_t cpy_in_file_block_to_out_file(pdf_file_information *p_input_file_information,
-                                      output_pdf_file_information *p_output_file_information,
-                                      uint32_t input_file_offset,
-                                      uint32_t number_of_bytes_to_copy) {
-  if (number_of_bytes_to_copy > UINT32_MAX - input_file_offset) {
-    print_output(
-        "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds maximum unsigned int in "
-        "cpy_in_file_block_to_out_file.\n");
-    return 0;
-  }
-  if (input_file_offset + number_of_bytes_to_copy > p_input_file_information->file_size) {
-    print_output(
-        "ERROR - input_file_offset plus number_of_bytes_to_copy exceeds file size in "
-        "cpy_in_file_block_to_out_file.\n");
-    return 0;
-  }
-
-  buffer_information file_copy_buffer;
-  name_buffer(file_copy_buffer, "file_copy_buffer");
-  uint32_t offset = input_file_offset;
-  uint32_t remaining = number_of_bytes_to_copy;
-  while (remaining > 0) {
-    const uint32_t block_size = std::min(remaining, copy_block_size);
-    // A failed read has already freed the block.
-    if (read_file_block_into_buffer(&p_input_file_information->file_information, offset, block_size,
-                                    &file_copy_buffer) == 0) {
-      return 0;
-    }
-    const int32_t is_written =
-        write_buffer_to_file(&p_output_file_information->file_information, &file_copy_buffer);
-    free_buffer(&file_copy_buffer);
-    if (is_written == 0) return 0;
-    offset += block_size;
-    remaining -= block_size;
-  }
-  return 1;
 }

@@ -2,8 +2,8 @@
 // The output is created only here, after the input has passed every check,
 // and never when it is the input file itself; it takes the place of an older
 // file of its name only when it is complete.
+#include "input_checks.h"
 #include "output_replacement.h"
-#include "rewrite/input_checks.h"
 #include "tool_framework.h"
 
 int32_t process_input_document(pdf_file_information *p_input_file_information,

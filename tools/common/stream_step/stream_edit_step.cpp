@@ -6,6 +6,21 @@
 #include "stream_edit.h"
 #include "tool_framework.h"
 
+namespace {
+
+// The program's edit, which needs no context beyond its rules.
+int32_t edit_by_program_rules(const void *p_rules, const buffer_information *p_source_buffer,
+                              uint32_t page_number,
+                              const command_line_option *p_command_line_option,
+                              int32_t *p_is_data_unchanged,
+                              buffer_information *p_destination_buffer) {
+  return static_cast<const stream_edit_rules *>(p_rules)->edit_stream_data(
+      p_source_buffer, page_number, p_command_line_option, p_is_data_unchanged,
+      p_destination_buffer);
+}
+
+}  // namespace
+
 int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
                            command_line_option *p_command_line_option,
@@ -20,7 +35,7 @@ int32_t run_page_edit_step(pdf_file_information *p_input_file_information,
   return edit_inflated_stream_data(
       &p_page_edit->old_stream_information, p_page_object_information->page_number,
       p_command_line_option, p_is_stream_object_unchanged, &p_page_edit->new_stream_information,
-      program_stream_edit_rules.edit_stream_data, program_stream_edit_rules.routine_name);
+      edit_by_program_rules, &program_stream_edit_rules, program_stream_edit_rules.routine_name);
 }
 
 // The edit's own report lines are all there is.

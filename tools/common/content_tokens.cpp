@@ -1,11 +1,8 @@
 // Reading a content stream token by token.
 #include "content_tokens.h"
 
-#include "scale_arithmetic.h"
-
-using content_bytes::is_delimiter;
-using content_bytes::is_regular;
-using content_bytes::is_white_space;
+using quire::is_regular_byte;
+using quire::is_white_space_byte;
 
 uint32_t content_tokenizer::end_of_literal_string(uint32_t position) const {
   uint32_t depth = 0;
@@ -70,6 +67,21 @@ uint32_t content_tokenizer::end_of_nested(uint32_t position, char opening, char 
   return size_;
 }
 
+void content_tokenizer::read_next_syntax_token(content_token &token) {
+  skip_white_space_and_comments();
+  const uint32_t start = position_;
+  const bool is_double = start + 1 < size_ && p_data_[start + 1] == p_data_[start];
+  if (start < size_ &&
+      (p_data_[start] == '[' || p_data_[start] == ']' || p_data_[start] == '{' ||
+       p_data_[start] == '}' || ((p_data_[start] == '<' || p_data_[start] == '>') && is_double))) {
+    const uint32_t length = p_data_[start] == '<' || p_data_[start] == '>' ? 2 : 1;
+    position_ = start + length;
+    token = content_token{token_kind::bracket, start, length};
+    return;
+  }
+  read_next_token(token);
+}
+
 content_token content_tokenizer::skip_inline_image() {
   // The image dictionary's keys and values, up to the keyword ID.
   while (true) {
@@ -83,9 +95,9 @@ content_token content_tokenizer::skip_inline_image() {
   if (position_ < size_) ++position_;
   for (uint32_t position = position_; position + 1 < size_; ++position) {
     if (p_data_[position] != 'E' || p_data_[position + 1] != 'I') continue;
-    if (position > 0 && !is_white_space(p_data_[position - 1])) continue;
+    if (position > 0 && !is_white_space_byte(p_data_[position - 1])) continue;
     const uint32_t after = position + 2;
-    if (after < size_ && is_regular(p_data_[after])) continue;
+    if (after < size_ && is_regular_byte(p_data_[after])) continue;
     content_token token;
     token.kind = token_kind::operator_word;
     token.start = position;
@@ -97,29 +109,4 @@ content_token content_tokenizer::skip_inline_image() {
   content_token token;
   token.start = size_;
   return token;
-}
-
-int64_t number_token_value(std::string_view text) {
-  constexpr int64_t whole_limit = int64_t{4000000000};
-  size_t index = 0;
-  bool is_negative = false;
-  while (index < text.size() && (text[index] == '+' || text[index] == '-')) {
-    is_negative = is_negative != (text[index] == '-');
-    ++index;
-  }
-  int64_t whole = 0;
-  for (; index < text.size() && text[index] >= '0' && text[index] <= '9'; ++index) {
-    whole = whole * 10 + (text[index] - '0');
-    if (whole > whole_limit) whole = whole_limit;
-  }
-  int64_t fraction = 0;
-  int64_t place = billion / 10;
-  if (index < text.size() && text[index] == '.') {
-    for (++index; index < text.size() && text[index] >= '0' && text[index] <= '9'; ++index) {
-      fraction += (text[index] - '0') * place;
-      place /= 10;
-    }
-  }
-  const int64_t value = whole * billion + fraction;
-  return is_negative ? -value : value;
 }

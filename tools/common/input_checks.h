@@ -1,10 +1,12 @@
-// Checks that the editing programs make before they create an output file.
+// Checks that the programs writing a PDF file make before they create their
+// output (the one-pass rewriter, and any program that copies the input).
 // Everything they do not read is copied into the output as it stands, under a
-// new cross-reference table and trailer; these checks make sure that what the
-// new table and trailer say about those parts is true, so that a damaged input
-// is refused instead of turning into a damaged output reported as success.
-#ifndef QUIRE_TOOLS_REWRITE_INPUT_CHECKS_H
-#define QUIRE_TOOLS_REWRITE_INPUT_CHECKS_H
+// new cross-reference table and trailer or the input's own; these checks make
+// sure that what the table and trailer say about those parts is true, so that
+// a damaged input is refused instead of turning into a damaged output
+// reported as success.
+#ifndef QUIRE_TOOLS_INPUT_CHECKS_H
+#define QUIRE_TOOLS_INPUT_CHECKS_H
 
 #include <cstdint>
 

@@ -1,15 +1,17 @@
-// The tokens of a content stream: numbers, names, strings, arrays and
+// The tokens of a content stream, the framework's one tokenizer of page
+// data (widerule reads operators and operands with it, thinrule's search
+// asks it where tokens begin): numbers, names, strings, arrays and
 // dictionaries (each one operand, read as a whole), other operands (true,
 // false, null) and operators. White space and comments lie between tokens;
 // the data of an inline image are passed over as a whole.
-#ifndef QUIRE_WIDERULE_CONTENT_TOKENS_H
-#define QUIRE_WIDERULE_CONTENT_TOKENS_H
+#ifndef QUIRE_TOOLS_CONTENT_TOKENS_H
+#define QUIRE_TOOLS_CONTENT_TOKENS_H
 
 #include <bit>
 #include <cstdint>
 #include <string_view>
 
-#include "content_byte_classes.h"
+#include "quire_byte_classes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,8 +31,8 @@ inline constexpr auto white_space_or_number_bytes = [] {
     bool is_member[256] = {};
   } result;
   for (unsigned byte = 0; byte < 256; ++byte) {
-    result.is_member[byte] = byte_classes.classes[byte] == white_space_byte ||
-                             starts_number(static_cast<unsigned char>(byte));
+    const auto value = static_cast<unsigned char>(byte);
+    result.is_member[byte] = quire::is_white_space_byte(value) || starts_number(value);
   }
   return result;
 }();
@@ -49,6 +51,7 @@ enum class token_kind {
   dictionary,
   other_operand,
   operator_word,
+  bracket,  // "[", "]", "<<", ">>", "{" or "}" alone: read_next_syntax_token only
   end
 };
 
@@ -73,6 +76,13 @@ class content_tokenizer {
   // The next operator token (or the end), passing over the operands before
   // it: the tokens read_next_token would give, without making them.
   void read_next_operator(content_token &token);
+
+  // The next token as the syntax divides the data, for a scan that must see
+  // every place where a token begins: unlike read_next_token, the brackets
+  // of arrays, dictionaries and procedures are tokens of their own (what
+  // they hold is read token by token), and an inline image's data are read
+  // as tokens too.
+  void read_next_syntax_token(content_token &token);
 
   // Where the next token begins (the size when none is left), without reading it.
   uint32_t start_of_next_token() {
@@ -106,7 +116,7 @@ class content_tokenizer {
 inline void content_tokenizer::skip_white_space_and_comments() {
   while (position_ < size_) {
     const unsigned char byte = p_data_[position_];
-    if (content_bytes::is_white_space(byte)) {
+    if (quire::is_white_space_byte(byte)) {
       ++position_;
     } else if (byte == '%') {
       while (position_ < size_ && p_data_[position_] != '\n' && p_data_[position_] != '\r') {
@@ -119,7 +129,7 @@ inline void content_tokenizer::skip_white_space_and_comments() {
 }
 
 inline uint32_t content_tokenizer::end_of_regular_run(uint32_t position) const {
-  while (position < size_ && content_bytes::is_regular(p_data_[position])) ++position;
+  while (position < size_ && quire::is_regular_byte(p_data_[position])) ++position;
   return position;
 }
 
@@ -148,7 +158,7 @@ inline void content_tokenizer::read_next_token(content_token &token) {
   } else if (byte == '[') {
     kind = token_kind::array;
     end = end_of_nested(start, '[', ']');
-  } else if (content_bytes::is_delimiter(byte)) {
+  } else if (quire::is_delimiter_byte(byte)) {
     // A stray ")", ">", "]", "{" or "}": an operand of no meaning here.
     kind = token_kind::other_operand;
   } else {
@@ -205,10 +215,10 @@ inline void content_tokenizer::read_next_operator(content_token &token) {
     }
     const uint32_t start = position_;
     const unsigned char byte = p_data_[start];
-    if (content_bytes::is_regular(byte)) {
+    if (quire::is_regular_byte(byte)) {
       // A regular byte right after a number byte of the run goes on a token
       // that began with that number byte: a number ("12abc" is one).
-      const bool is_in_number = start > run_start && content_bytes::is_regular(p_data_[start - 1]);
+      const bool is_in_number = start > run_start && quire::is_regular_byte(p_data_[start - 1]);
       position_ = end_of_regular_run(start);
       if (is_in_number) continue;
       const std::string_view word(reinterpret_cast<const char *>(p_data_ + start),
@@ -228,9 +238,5 @@ inline void content_tokenizer::read_next_operator(content_token &token) {
     }
   }
 }
-
-// A number token's value in billionths: digits past the ninth decimal place
-// are dropped, and values past the int64 range are held near its ends.
-int64_t number_token_value(std::string_view text);
 
 #endif

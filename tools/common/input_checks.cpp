@@ -1,4 +1,4 @@
-#include "rewrite/input_checks.h"
+#include "input_checks.h"
 
 #include <algorithm>
 #include <cstring>
