@@ -128,7 +128,7 @@ std::map<std::string, std::string> corpus_seeds(const std::string &corpus) {
 
 // Each corpus folder under `root` holds exactly the generator's seeds.
 void expect_generated_seeds_in(const std::filesystem::path &root) {
-  for (const char *corpus : corpora) {
+  for (const std::string &corpus : corpora()) {
     SCOPED_TRACE(corpus);
     const std::filesystem::path folder = root / corpus;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
