@@ -6,7 +6,9 @@
 #   3. allocation failure injection runs in a test-only build of the library;
 #   4. each fuzz target, deterministically (fixed seed and run count);
 #   5. the look-ahead tests under ThreadSanitizer;
-#   6. the Windows cross build, its end-to-end tests under wine.
+#   6. the Windows cross build, its end-to-end tests under wine;
+#   7. the page (the programs built for WebAssembly) in headless Chromium,
+#      against the release programs, on the corpus the sanitizer build made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,3 +49,7 @@ scripts/fuzz.sh
 
 echo "== Windows cross build and tests under wine"
 scripts/windows.sh
+
+echo "== the page in headless Chromium"
+scripts/web.sh
+QUIRE_CORPUS=build/asan/interop-corpus node --test web/tests/

@@ -10,7 +10,7 @@
 #ifndef QUIRE_INTERNAL_QUIRE_THREADS_H
 #define QUIRE_INTERNAL_QUIRE_THREADS_H
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <pthread.h>
 #include <unistd.h>
 
@@ -25,10 +25,10 @@ static_assert(sizeof quiet_thread_name <= 16, "a thread name has at most 15 char
 
 // Whether this thread's messages are dropped; looked up once per thread, so a
 // worker names itself before it prints or calls the library. The process's
-// first thread always prints, whatever its name. Windows builds run no
-// look-ahead workers, so every thread prints there.
+// first thread always prints, whatever its name. Windows and WebAssembly
+// builds run no look-ahead workers, so every thread prints there.
 inline bool is_quiet_thread() {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__wasi__)
   return false;
 #else
   thread_local const bool is_quiet = [] {

@@ -33,7 +33,6 @@ class FitleafCorpus : public testing::TestWithParam<fitleaf_case> {};
 
 TEST_P(FitleafCorpus, OutputIsInTheProfileAndRendersTheSame) {
   const fitleaf_case &input = GetParam();
-  INTEROP_REQUIRE_PROGRAM(program::fitleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = unfitted_file(input);
   INTEROP_REQUIRE_FILE(file);

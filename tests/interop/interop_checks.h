@@ -41,13 +41,6 @@ std::string figures_directory();
     }                                                                  \
   } while (0)
 
-#define INTEROP_REQUIRE_PROGRAM(which)                                       \
-  do {                                                                       \
-    if (!::interop::program_path(which)) {                                   \
-      GTEST_SKIP() << ::interop::program_name(which) << " is not built yet"; \
-    }                                                                        \
-  } while (0)
-
 // Fails the test when an outside reader is missing: scripts/install-deps.sh
 // installs them all, so a missing one is a fault of the set-up, never a pass.
 #define INTEROP_REQUIRE_TOOL(name)                                                   \

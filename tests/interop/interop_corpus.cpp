@@ -221,8 +221,8 @@ std::string full_stamp(const std::string &originals) {
     hash = fnv1a(hash, file.name);
     hash = fnv1a(hash, quire_test::read_binary_file(kept_path(file)));
   }
-  const std::optional<std::string> fitleaf = program_path(program::fitleaf);
-  hash = fnv1a(hash, fitleaf.value_or("-"));
+  const std::string fitleaf = program_path(program::fitleaf);
+  hash = fnv1a(hash, fitleaf);
   for (const generated_file &generated : generated_files()) {
     try {
       hash = fnv1a(hash, generated.make());
@@ -231,9 +231,9 @@ std::string full_stamp(const std::string &originals) {
     }
   }
   std::error_code error;
-  if (fitleaf && fs::is_regular_file(*fitleaf, error)) {
-    const auto built = fs::last_write_time(*fitleaf, error).time_since_epoch().count();
-    hash = fnv1a(hash, std::to_string(fs::file_size(*fitleaf, error)) + " " +
+  if (fs::is_regular_file(fitleaf, error)) {
+    const auto built = fs::last_write_time(fitleaf, error).time_since_epoch().count();
+    hash = fnv1a(hash, std::to_string(fs::file_size(fitleaf, error)) + " " +
                            std::to_string(static_cast<long long>(built)));
   }
   return std::to_string(hash) + "\n";
@@ -722,8 +722,8 @@ class corpus_builder {
       files_[id] = unmade(target, source);
       return;
     }
-    const std::optional<std::string> fitleaf = program_path(program::fitleaf);
-    if (!fitleaf || !fs::is_regular_file(*fitleaf)) {
+    const std::string fitleaf = program_path(program::fitleaf);
+    if (!fs::is_regular_file(fitleaf)) {
       files_[id] = missing(target, "fitleaf is not built yet");
       return;
     }
@@ -731,7 +731,7 @@ class corpus_builder {
       files_[id] = missing(target, "qpdf is not installed");
       return;
     }
-    const tool_result result = run_path(*fitleaf, "fitleaf", {source.path, target}, root_);
+    const tool_result result = run_path(fitleaf, "fitleaf", {source.path, target}, root_);
     log_ += result.output;
     if (result.exit_status != 0 || !fs::exists(target)) {
       const size_t tail = result.output.size() > 600 ? result.output.size() - 600 : 0;

@@ -60,71 +60,64 @@ tool_result run_named_tool(const std::string &name, const std::vector<std::strin
   return run_tool(*path, args, working_dir);
 }
 
-const char *program_name(program which) {
-  switch (which) {
-    case program::putleaf:
-      return "putleaf";
-    case program::seekswap:
-      return "seekswap";
-    case program::thinrule:
-      return "thinrule";
-    case program::widerule:
-      return "widerule";
-    case program::takeleaf:
-      return "takeleaf";
-    case program::fitleaf:
-      return "fitleaf";
+namespace {
+
+// What each program prints that the judges every program must pass compare:
+// the end of its progress line (after the input file's name) and its line
+// when it finds nothing to do.
+struct program_lines {
+  std::string_view name;
+  std::string_view progress_after_name;
+  std::string_view nothing_done;
+};
+
+constexpr program_lines lines_of_programs[] = {
+    {"putleaf", " for page data...\n\n", "No pages have been modified.\n"},
+    {"seekswap", "...\n\n", "No pages have been modified.\n"},
+    {"thinrule", " for final barlines...\n\n", "No final barlines have been modified.\n"},
+    {"widerule", " for thin lines...\n\n", "No pages have been modified.\n"},
+    {"takeleaf", " for page data...\n\n", "No pages have been extracted.\n"},
+    {"fitleaf", "...\n\n", "The input file already fits; it has been copied unchanged.\n"},
+};
+
+constexpr const program_lines *lines_of(std::string_view name) {
+  for (const program_lines &lines : lines_of_programs) {
+    if (lines.name == name) return &lines;
   }
-  return "";
+  return nullptr;
 }
 
-std::optional<std::string> program_path(program which) {
-  switch (which) {
-    case program::putleaf:
-#ifdef QUIRE_PUTLEAF_PATH
-      return QUIRE_PUTLEAF_PATH;
-#else
-      return std::nullopt;
-#endif
-    case program::seekswap:
-#ifdef QUIRE_SEEKSWAP_PATH
-      return QUIRE_SEEKSWAP_PATH;
-#else
-      return std::nullopt;
-#endif
-    case program::thinrule:
-#ifdef QUIRE_THINRULE_PATH
-      return QUIRE_THINRULE_PATH;
-#else
-      return std::nullopt;
-#endif
-    case program::widerule:
-#ifdef QUIRE_WIDERULE_PATH
-      return QUIRE_WIDERULE_PATH;
-#else
-      return std::nullopt;
-#endif
-    case program::takeleaf:
-#ifdef QUIRE_TAKELEAF_PATH
-      return QUIRE_TAKELEAF_PATH;
-#else
-      return std::nullopt;
-#endif
-    case program::fitleaf:
-#ifdef QUIRE_FITLEAF_PATH
-      return QUIRE_FITLEAF_PATH;
-#else
-      return std::nullopt;
-#endif
+constexpr bool every_listed_program_has_lines() {
+  for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+    if (lines_of(listed.name) == nullptr) return false;
   }
-  return std::nullopt;
+  return true;
+}
+static_assert(every_listed_program_has_lines(),
+              "a program of tools/programs.txt has no row in lines_of_programs");
+
+}  // namespace
+
+std::vector<program> program::every() {
+  std::vector<program> programs;
+  for (size_t index = 0; index < std::size(quire_test::listed_programs); ++index) {
+    programs.push_back(program(index));
+  }
+  return programs;
+}
+
+std::string program_name(program which) {
+  return std::string(which.name());
+}
+
+std::string program_path(program which) {
+  return std::string(which.listed().path);
 }
 
 program_run run_program(program which, const std::vector<std::string> &args,
                         const std::string &working_dir) {
-  const std::optional<std::string> path = program_path(which);
-  if (!path) throw std::runtime_error(std::string(program_name(which)) + " is not built");
-  const quire_test::program_result result = quire_test::run_program(*path, args, working_dir);
+  const quire_test::program_result result =
+      quire_test::run_program(program_path(which), args, working_dir);
   program_run run;
   run.exit_status = result.exit_status;
   // The banner: an empty line, the title line, the publication line and an
@@ -142,35 +135,12 @@ program_run run_program(program which, const std::vector<std::string> &args,
 }
 
 std::string progress_line(program which, const std::string &input_name) {
-  switch (which) {
-    case program::putleaf:
-    case program::takeleaf:
-      return "Searching PDF file " + input_name + " for page data...\n\n";
-    case program::seekswap:
-    case program::fitleaf:
-      return "Searching PDF file " + input_name + "...\n\n";
-    case program::thinrule:
-      return "Searching PDF file " + input_name + " for final barlines...\n\n";
-    case program::widerule:
-      return "Searching PDF file " + input_name + " for thin lines...\n\n";
-  }
-  return "";
+  return "Searching PDF file " + input_name +
+         std::string(lines_of(which.name())->progress_after_name);
 }
 
 std::string nothing_done_line(program which) {
-  switch (which) {
-    case program::putleaf:
-    case program::seekswap:
-    case program::widerule:
-      return "No pages have been modified.\n";
-    case program::thinrule:
-      return "No final barlines have been modified.\n";
-    case program::takeleaf:
-      return "No pages have been extracted.\n";
-    case program::fitleaf:
-      return "The input file already fits; it has been copied unchanged.\n";
-  }
-  return "";
+  return std::string(lines_of(which.name())->nothing_done);
 }
 
 }  // namespace interop

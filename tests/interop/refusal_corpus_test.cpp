@@ -1,20 +1,60 @@
 // The files of the corpus that lie outside the profile the programs read: the
 // writers' originals, and files qpdf (or the test) derived from fitleaf's
-// output of them. Each program must refuse each of them with exit status 1
-// and the message for what it found, and must not create its output when the
-// refusal comes before the output stage.
+// output of them. Each program of the program list that reads the profile
+// must refuse each of them with exit status 1 and the message for what it
+// found, and must not create its output when the refusal comes before the
+// output stage.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "interop_checks.h"
 #include "pdf_builder.h"
+#include "program_paths.h"
 #include "program_runner.h"
 
 namespace interop {
 namespace {
+
+// What the judge must know of each program besides its kind: the options
+// of a run (before the file names) and whether it reads the content streams
+// of the input's pages. A listed program without a row does not compile.
+struct refusal_row {
+  std::string_view name;
+  std::string_view options[2];  // those given, from the first
+  bool reads_content_streams;
+};
+
+constexpr refusal_row refusal_rows[] = {
+    {"putleaf", {}, false},  // it writes new streams without reading the old ones
+    {"seekswap", {"/fs Tf\n", "/rs Tf\n"}, true},  // a search that changes nothing
+    {"thinrule", {}, true},
+    {"widerule", {}, true},
+    {"takeleaf", {}, true},
+};
+
+constexpr const refusal_row *refusal_row_of(std::string_view name) {
+  for (const refusal_row &row : refusal_rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+constexpr bool is_judged(const quire_test::listed_program &listed) {
+  return listed.kind() != quire_test::program_kind::converts;
+}
+
+constexpr bool every_judged_program_has_a_row() {
+  for (const quire_test::listed_program &listed : quire_test::listed_programs) {
+    if (is_judged(listed) && refusal_row_of(listed.name) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(every_judged_program_has_a_row(),
+              "a program of tools/programs.txt has no row in refusal_rows");
 
 struct expected_refusal {
   std::string message;
@@ -57,7 +97,7 @@ std::optional<expected_refusal> refusal_for(const refusal_case_file &file, progr
     }
     // Ghostscript writes each content stream's Length as an indirect
     // reference; putleaf never reads the old stream.
-    if (which == program::putleaf) return std::nullopt;
+    if (!refusal_row_of(which.name())->reads_content_streams) return std::nullopt;
     return expected_refusal{
         "ERROR - Dictionary entry is not a number in get_unsigned_int_dict_entry_val.\n", false};
   }
@@ -69,9 +109,8 @@ using refusal_param = std::tuple<refusal_case_file, program>;
 std::vector<refusal_param> refusal_cases() {
   std::vector<refusal_param> cases;
   for (const refusal_case_file &file : refusal_case_files()) {
-    for (program which :
-         {program::putleaf, program::seekswap, program::thinrule, program::takeleaf}) {
-      if (refusal_for(file, which)) cases.emplace_back(file, which);
+    for (program which : program::every()) {
+      if (is_judged(which.listed()) && refusal_for(file, which)) cases.emplace_back(file, which);
     }
   }
   return cases;
@@ -85,7 +124,6 @@ class RefusalOfCorpusFile : public testing::TestWithParam<refusal_param> {};
 
 TEST_P(RefusalOfCorpusFile, PrintsTheMessageForWhatItFound) {
   const auto &[case_file, which] = GetParam();
-  INTEROP_REQUIRE_PROGRAM(which);
   const corpus_file &file = refusal_file(case_file);
   INTEROP_REQUIRE_FILE(file);
   note_corpus_file(
@@ -95,9 +133,11 @@ TEST_P(RefusalOfCorpusFile, PrintsTheMessageForWhatItFound) {
   quire_test::temporary_directory directory("interop_refusal");
   copy_into(file.path, directory.path(), "in.pdf");
   std::vector<std::string> args;
-  if (which == program::seekswap) args = {"/fs Tf\n", "/rs Tf\n"};
+  for (std::string_view option : refusal_row_of(which.name())->options) {
+    if (!option.empty()) args.emplace_back(option);
+  }
   args.push_back("in.pdf");
-  if (which != program::takeleaf) args.push_back("out.pdf");
+  if (which.listed().writes_pdf()) args.push_back("out.pdf");
 
   const program_run run = run_counted(which, args, directory.path());
   EXPECT_EQ(run.exit_status, 1);

@@ -64,8 +64,6 @@ void expect_putleaf_replaces_every_page(const quire_test::temporary_directory &d
 class RoundTrip : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(RoundTrip, TakeleafThenPutleafKeepsPagesAndObjects) {
-  INTEROP_REQUIRE_PROGRAM(program::takeleaf);
-  INTEROP_REQUIRE_PROGRAM(program::putleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = profile_file(GetParam().name);
   INTEROP_REQUIRE_FILE(file);
@@ -104,7 +102,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, testing::ValuesIn(corpus_entries()),
 class PutleafOnOriginal : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(PutleafOnOriginal, ReplacesEveryContentStream) {
-  INTEROP_REQUIRE_PROGRAM(program::putleaf);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &original = original_file(GetParam().name);
   const corpus_file &profile = profile_file(GetParam().name);

@@ -54,7 +54,6 @@ class SeekswapOnCorpus : public testing::TestWithParam<seekswap_param> {};
 
 TEST_P(SeekswapOnCorpus, ReportsAndRewritesEveryOccurrence) {
   const auto &[entry, edit] = GetParam();
-  INTEROP_REQUIRE_PROGRAM(program::seekswap);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = profile_file(entry.name);
   INTEROP_REQUIRE_FILE(file);

@@ -23,7 +23,6 @@ std::string entry_name(const testing::TestParamInfo<corpus_entry> &info) {
 class ThinruleOnCorpus : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(ThinruleOnCorpus, LeavesFilesWithoutFinalBarlinesAlone) {
-  INTEROP_REQUIRE_PROGRAM(program::thinrule);
   const corpus_file &file = profile_file(GetParam().name);
   INTEROP_REQUIRE_FILE(file);
   note_corpus_file(std::string("profile/") + GetParam().name, file);
@@ -122,9 +121,6 @@ pixel_box box_around(const final_barline &barline, int image_height) {
 }
 
 TEST_P(ThinruleOnCorpus, RewritesFinalBarlinesPutIntoThePages) {
-  for (program which : {program::takeleaf, program::putleaf, program::thinrule}) {
-    INTEROP_REQUIRE_PROGRAM(which);
-  }
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = profile_file(GetParam().name);
   INTEROP_REQUIRE_FILE(file);

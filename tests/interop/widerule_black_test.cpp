@@ -43,7 +43,6 @@ std::vector<black_case> black_cases() {
 class WideruleBlack : public testing::TestWithParam<black_case> {};
 
 TEST_P(WideruleBlack, MakesEveryBlackPureAndChangesNoOtherColour) {
-  INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const black_case &item = GetParam();
   const corpus_file &file = item.is_kept ? fitted_kept_file(item.name) : profile_file(item.name);

@@ -57,7 +57,6 @@ std::set<unsigned> reported_pages(const std::string &messages) {
 class WideruleOnCorpus : public testing::TestWithParam<fitleaf_case> {};
 
 TEST_P(WideruleOnCorpus, LeavesNoStrokeThinnerThanTheMinimum) {
-  INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "pdftoppm", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = fitted_file(GetParam());
   INTEROP_REQUIRE_FILE(file);
@@ -100,7 +99,6 @@ TEST_P(WideruleOnCorpus, LeavesNoStrokeThinnerThanTheMinimum) {
 // With /k: mutool sees every black of a gray, RGB or CMYK space painted as
 // the gray 0 and every other colour as before, and the strokes as above.
 TEST_P(WideruleOnCorpus, MakesBlackPureAndLeavesOtherColours) {
-  INTEROP_REQUIRE_PROGRAM(program::widerule);
   for (const char *tool : {"qpdf", "mutool"}) INTEROP_REQUIRE_TOOL(tool);
   const corpus_file &file = fitted_file(GetParam());
   INTEROP_REQUIRE_FILE(file);

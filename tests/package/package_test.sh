@@ -2,9 +2,10 @@
 # Makes the three Debian packages of a build with CPack (libquirelib6,
 # libquirelib-dev, quire) and checks them: their control fields and control
 # files, their files, and that lintian reports no error and no warning. Then,
-# as root, installs them with dpkg -i, runs the installed programs (from PATH,
-# against the installed library), builds a small C program against the
-# installed development files and removes the packages with dpkg --purge.
+# as root, installs them with apt-get (which runs dpkg -i), runs the installed
+# programs (from PATH, against the installed library), builds a small C
+# program against the installed development files and removes the packages
+# again (dpkg --purge through apt-get).
 # Without root it unpacks the library and the programs into a scratch root
 # with dpkg -x, runs thinrule from there and exits 77 (skipped), since nothing
 # was installed.
@@ -24,10 +25,16 @@ work=$(mktemp -d)
 packages=(libquirelib6 libquirelib-dev quire)
 installed=0
 cleanup() {
-  if [ "$installed" = 1 ]; then dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true; fi
+  if [ "$installed" = 1 ]; then apt_get purge "${packages[@]}" >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The package database is the machine's, shared with every apt and dpkg run
+# of other processes: dpkg itself gives up at once when one of them holds its
+# lock, apt-get waits for it.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y "$@"
+}
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -170,6 +177,12 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the packages were unpacked with dpkg -x and their thinrule runs; dpkg -i skipped"
   exit 77
 fi
+# So are /usr and the installed packages: package tests of other builds on
+# this machine wait from the check that nothing is installed until the
+# packages are removed again, so that no run finds another's packages, or
+# loses them halfway.
+exec 9>/run/lock/quire-package-test.lock
+flock -w 300 9 || fail "another package test on this machine held its lock for 300 seconds"
 for package in "${packages[@]}"; do
   if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" = "install ok installed" ]; then
     echo "the package $package is installed on this machine already; not replacing it"
@@ -178,9 +191,9 @@ for package in "${packages[@]}"; do
 done
 
 installed=1
-dpkg -i "${debs[@]}" >"$work/dpkg.log" 2>&1 || {
+apt_get install "${debs[@]}" >"$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log"
-  fail "dpkg -i failed"
+  fail "installing the packages failed"
 }
 [ "$(command -v thinrule)" = /usr/bin/thinrule ] || fail "thinrule is not /usr/bin/thinrule on PATH"
 # The installed programs use the installed library, which the ldconfig
@@ -204,13 +217,13 @@ cc -std=c11 -Wall -Wextra -Werror "$source_dir/tests/install/page_count.c" \
 env -u LD_LIBRARY_PATH "$work/page_count" "$sample" >"$work/pages.txt" || fail "page_count fails"
 grep -q '^pages: [1-9]' "$work/pages.txt" || fail "page_count against the installed library counts no pages"
 
-dpkg --purge "${packages[@]}" >"$work/dpkg.log" 2>&1 || {
+apt_get purge "${packages[@]}" >"$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log"
-  fail "dpkg --purge failed"
+  fail "removing the packages failed"
 }
 installed=0
 for left in /usr/bin/thinrule "$libdir/libquirelib.so.6" /usr/include/quire /usr/share/doc/quire; do
-  [ ! -e "$left" ] || fail "$left is left after dpkg --purge"
+  [ ! -e "$left" ] || fail "$left is left after the packages were purged"
 done
-! ldconfig -p | grep -q libquirelib.so.6 || fail "ldconfig still knows libquirelib.so.6 after dpkg --purge"
+! ldconfig -p | grep -q libquirelib.so.6 || fail "ldconfig still knows libquirelib.so.6 after the packages were purged"
 echo "package test passed: ${packages[*]} $version installed, run and removed"

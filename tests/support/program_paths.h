@@ -26,14 +26,14 @@ struct listed_program {
   std::string_view kind_name;
   std::string_view path;
 
-  program_kind kind() const {
+  constexpr program_kind kind() const {
     if (kind_name == "rewrites") return program_kind::rewrites;
     if (kind_name == "copies") return program_kind::copies;
     if (kind_name == "extracts") return program_kind::extracts;
     return program_kind::converts;
   }
   // Whether the program writes a PDF file named by its second file name.
-  bool writes_pdf() const { return kind() != program_kind::extracts; }
+  constexpr bool writes_pdf() const { return kind() != program_kind::extracts; }
 };
 
 inline constexpr listed_program listed_programs[] = {

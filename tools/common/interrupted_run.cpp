@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#elif defined(__wasi__)
+#include <unistd.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -68,6 +70,17 @@ BOOL WINAPI end_on_console_event(DWORD event) {
 void install_handlers() {
   SetConsoleCtrlHandler(end_on_console_event, TRUE);
 }
+
+#elif defined(__wasi__)
+
+// WebAssembly (the page): the worker gives every run its three standard
+// descriptors, and no signal reaches a run; a run the page stops ends with
+// the worker, its files with it.
+bool open_standard_descriptors() {
+  return true;
+}
+
+void install_handlers() {}
 
 #else
 

@@ -1,6 +1,6 @@
-// Reading regular files on the look-ahead workers (not built for Windows,
-// which runs no workers).
-#ifndef _WIN32
+// Reading regular files on the look-ahead workers (not built for Windows or
+// WebAssembly, which run no workers).
+#if !defined(_WIN32) && !defined(__wasi__)
 #include "look_ahead_files.h"
 
 #include <fcntl.h>

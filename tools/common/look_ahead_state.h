@@ -1,11 +1,11 @@
 // What the look-ahead's three parts share: the budget (look_ahead_budget.cpp),
 // the workers (look_ahead_workers.cpp) and the hand-over of their results to
-// the pass (look_ahead_hand_over.cpp). Without workers (Windows, the
-// allocation-failure test builds) only look_ahead_alone.cpp is compiled in.
+// the pass (look_ahead_hand_over.cpp). Without workers (Windows, WebAssembly,
+// the allocation-failure test builds) only look_ahead_alone.cpp is compiled in.
 #ifndef QUIRE_TOOLS_LOOK_AHEAD_STATE_H
 #define QUIRE_TOOLS_LOOK_AHEAD_STATE_H
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
+#if defined(_WIN32) || defined(__wasi__) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
 // No workers: every page is done by the pass itself. (An allocation failure
 // test counts the allocations of one thread in their order.)
 #define QUIRE_NO_LOOK_AHEAD 1

@@ -255,7 +255,13 @@ int create_new_file(int folder_descriptor, const char *name, bool is_mode_kept, 
                      : creation_failure::other;
     return -1;
   }
+#if defined(__wasi__)
+  // WASI files have no permissions to keep.
+  static_cast<void>(is_mode_kept);
+  static_cast<void>(mode);
+#else
   if (is_mode_kept) fchmod(descriptor, static_cast<mode_t>(mode));
+#endif
   return descriptor;
 }
 

@@ -2,11 +2,12 @@
 // number of processors, what they hold at once (their stacks, the pages they
 // are at and the results they keep, and the gaps their blocks leave in the
 // heap) stays within one fixed budget, and fewer workers start when the
-// budget could not feed more. Not on Windows, where no program starts workers.
+// budget could not feed more. Not on Windows or WebAssembly, where no program
+// starts workers.
 #ifndef QUIRE_TOOLS_WORKER_MEMORY_H
 #define QUIRE_TOOLS_WORKER_MEMORY_H
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <cstddef>
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Worker threads on stacks the program maps and unmaps itself.
 #include "worker_threads.h"
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -3,11 +3,12 @@
 // the threads it made for later threads, so a run that has joined its
 // workers would otherwise still hold their address space, and the main
 // thread could fail to allocate under an address-space limit where a run
-// without workers succeeds. Not on Windows, where no program starts workers.
+// without workers succeeds. Not on Windows or WebAssembly, where no program
+// starts workers.
 #ifndef QUIRE_TOOLS_WORKER_THREADS_H
 #define QUIRE_TOOLS_WORKER_THREADS_H
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <pthread.h>
 
 #include <cstddef>

@@ -24,7 +24,7 @@
 
 #include "conversion_plan.h"
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
+#if defined(_WIN32) || defined(__wasi__) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
 #define QUIRE_FITLEAF_SERIAL_DEFLATE 1
 #else
 #include <condition_variable>

@@ -11,8 +11,10 @@ namespace fitleaf {
 
 namespace {
 
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
 // The measure whose workers run, for the new-handler; one at a time.
 kept_content_measure *p_running_measure = nullptr;
+#endif
 thread_local bool is_measure_worker = false;
 
 }  // namespace
@@ -46,11 +48,13 @@ void *kept_content_measure::run_worker(void *p_measure) {
 
 // The new-handler while the workers run: on the main thread the workers stop
 // and give back what they hold, and the library tries once more; on a worker
-// there is nothing to give back.
+// there is nothing to give back. (Not needed where no workers run.)
+#ifndef QUIRE_FITLEAF_SERIAL_MEASURE
 void kept_content_measure::give_back_room() {
   if (is_measure_worker || p_running_measure == nullptr) throw std::bad_alloc();
   p_running_measure->stop_workers();
 }
+#endif
 
 void kept_content_measure::start() {
 #ifndef QUIRE_FITLEAF_SERIAL_MEASURE

@@ -19,7 +19,7 @@
 
 #include "conversion_plan.h"
 
-#if defined(_WIN32) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
+#if defined(_WIN32) || defined(__wasi__) || defined(QUIRE_ALLOCATION_FAILURE_INJECTION)
 #define QUIRE_FITLEAF_SERIAL_MEASURE 1
 #else
 #include "worker_threads.h"
