@@ -117,11 +117,24 @@ function pdfjs() {
   return pdfjs_loaded;
 }
 
-// A document of pdf.js from a copy of the bytes (pdf.js takes what it is given).
+// A document of pdf.js from a copy of the bytes (pdf.js takes what it is
+// given), made at once: the bytes may go to the worker next.
 async function open_document(bytes) {
+  const data = bytes.slice();
   const library = await pdfjs();
-  return library.getDocument({ data: bytes.slice(), isEvalSupported: false, disableFontFace: false })
-    .promise;
+  return library.getDocument({ data, isEvalSupported: false, disableFontFace: false }).promise;
+}
+
+// The number of pages of a PDF file, or null if pdf.js cannot tell.
+async function page_count(bytes) {
+  try {
+    const document = await open_document(bytes);
+    const count = document.numPages;
+    await document.destroy();
+    return count;
+  } catch {
+    return null;
+  }
 }
 
 // --- the fixes ------------------------------------------------------------------
@@ -194,21 +207,19 @@ async function fix_entry(entry, steps) {
   entry.item.classList.remove("failed", "done");
   const name = entry.file.name;
   entry.original = new Uint8Array(await entry.file.arrayBuffer());
+  // The page count, for the progress of the programs after fitleaf: read
+  // by pdf.js from fitleaf's output (a file in the profile, which it always
+  // reads) while the next program runs; fitleaf itself reports no pages.
   let pages = null;
-  open_document(entry.original)
-    .then(async (document) => {
-      pages = document.numPages;
-      await document.destroy();
-    })
-    .catch(() => {});
   let current = { name, bytes: entry.original };
   const stem = name.replace(/\.pdf$/i, "");
   for (const [index, [program, options]] of steps.entries()) {
     const output = index === steps.length - 1 ? result_name(name) : `${stem}-${program}.pdf`;
-    state.textContent = `${program}…`;
+    const step = `${program} (step ${index + 1} of ${steps.length})`;
+    state.textContent = `${step}…`;
     const on_line = (line) => {
       const page = /^Page (\d+)/.exec(line);
-      if (page) state.textContent = `${program}: page ${page[1]}${pages ? ` of ${pages}` : ""}`;
+      if (page) state.textContent = `${step}: page ${page[1]}${pages ? ` of ${pages}` : ""}`;
     };
     const is_first = index === 0;
     const result = await run(program, [...options, current.name, output],
@@ -223,6 +234,9 @@ async function fix_entry(entry, steps) {
       return;
     }
     current = { name: output, bytes: result.files[output] };
+    if (pages === null && index < steps.length - 1) {
+      page_count(current.bytes).then((count) => (pages = count));
+    }
   }
   entry.result = { name: current.name, bytes: current.bytes };
   state.textContent = "done";
