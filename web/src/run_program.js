@@ -14,19 +14,21 @@ import * as wasi from "./wasi_defs.js";
 // the whole file on every write past its end, which makes writing an output
 // of n blocks take time in n squared.
 //
-// A file growing past a mebibyte is most likely the run's output, which is
-// about as large as its input (`expected_size`, the largest input's size):
-// its room then jumps to twice that at once. Doubling from 64 KiB instead
-// leaves behind a chain of discarded rooms, each one written full, as large
-// as the output together: memory the page holds until it is collected. The
-// part of a room never written costs nothing (fresh zeroed pages).
+// The first file of a run growing past a mebibyte is most likely the run's
+// output, which is about as large as its input: its room then jumps at once
+// to twice the size of the run's largest input (`output_room.size`, taken by
+// that file alone, so that a run writing many large files does not reserve
+// as much for each). Doubling from 64 KiB instead leaves behind a chain of
+// discarded rooms, each one written full, as large as the output together:
+// memory the page holds until it is collected. The part of a room never
+// written costs nothing (fresh zeroed pages).
 class GrowingFile extends File {
-  constructor(data, expected_size = 0) {
+  constructor(data, output_room = { size: 0 }) {
     super(new ArrayBuffer(0));
     // The page's bytes are taken as they are, not copied.
     this.room = data instanceof Uint8Array ? data : new Uint8Array(data);
     this.length = this.room.length;
-    this.expected_size = expected_size;
+    this.output_room = output_room;
   }
   get data() {
     return this.room.subarray(0, this.length);
@@ -39,7 +41,10 @@ class GrowingFile extends File {
   resize(length) {
     if (length > this.room.length) {
       let size = Math.max(this.room.length, 65536);
-      if (length > 1 << 20) size = Math.max(size, 2 * this.expected_size);
+      if (length > 1 << 20 && this.output_room.size > 0) {
+        size = Math.max(size, this.output_room.size);
+        this.output_room.size = 0;
+      }
       while (size < length) size *= 2;
       const room = new Uint8Array(size);
       room.set(this.data);
@@ -88,16 +93,16 @@ class GrowingOpenFile extends OpenFile {
 
 // A folder whose new files are growing files.
 class RunFolder extends Directory {
-  constructor(contents, expected_size) {
+  constructor(contents, output_room) {
     super(contents);
-    this.expected_size = expected_size;
+    this.output_room = output_room;
   }
   create_entry_for_path(path, is_dir) {
     const result = super.create_entry_for_path(path, is_dir);
     if (result.entry == null || is_dir) return result;
     for (const [name, entry] of this.contents) {
       if (entry === result.entry) {
-        const file = new GrowingFile(new ArrayBuffer(0), this.expected_size);
+        const file = new GrowingFile(new ArrayBuffer(0), this.output_room);
         this.contents.set(name, file);
         return { ret: result.ret, entry: file };
       }
@@ -135,7 +140,7 @@ async function run(message) {
     largest_input = Math.max(largest_input, file.length);
   }
   const root = new PreopenDirectory(".", new Map());
-  root.dir = new RunFolder(new Map(inputs), largest_input);
+  root.dir = new RunFolder(new Map(inputs), { size: 2 * largest_input });
   const decoder = new TextDecoder("utf-8");
   let stdout = "";
   let line = "";
