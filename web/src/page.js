@@ -125,12 +125,17 @@ async function open_document(bytes) {
   return library.getDocument({ data, isEvalSupported: false, disableFontFace: false }).promise;
 }
 
+// Gives back what pdf.js holds of a document (its loading task owns it).
+function close_document(document) {
+  return document.loadingTask.destroy();
+}
+
 // The number of pages of a PDF file, or null if pdf.js cannot tell.
 async function page_count(bytes) {
   try {
     const document = await open_document(bytes);
     const count = document.numPages;
-    await document.destroy();
+    await close_document(document);
     return count;
   } catch {
     return null;
@@ -345,8 +350,8 @@ const view = { entry: null, before: null, after: null, rendering: Promise.resolv
 
 async function show_view(entry) {
   if (view.entry !== entry) {
-    if (view.before) await view.before.destroy();
-    if (view.after) await view.after.destroy();
+    if (view.before) await close_document(view.before);
+    if (view.after) await close_document(view.after);
     view.entry = entry;
     view.before = await open_document(entry.original);
     view.after = await open_document(entry.result.bytes);

@@ -194,6 +194,11 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
   const shot = await page.locator("#view .sides").screenshot({ path: process.env.QUIRE_SCREENSHOT });
   // A blank view of this size packs to a few hundred bytes.
   assert.ok(shot.length > 5000, "the screenshot is not blank");
+  // The view goes over to another file, letting go of the first one's.
+  await page.evaluate(() => delete document.getElementById("view").dataset.drawn);
+  await items.nth(dropped.length - 1).locator(".view").click();
+  await page.waitForSelector("#view[data-drawn]");
+  assert.match(await page.locator("#view-title").textContent(), /^musescore\.pdf and /);
 });
 
 test("the page makes no request beyond itself", () => {
