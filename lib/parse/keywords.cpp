@@ -15,8 +15,12 @@ namespace {
 // whole text, or number_of_pdf_keywords_in_table when there is none.
 uint32_t find_keyword(const unsigned char *p_text, uint32_t keyword_mask) {
   for (uint32_t index = 0; index < quire::number_of_pdf_keywords_in_table; ++index) {
+    // The first bytes first: most texts met (numbers of references and
+    // arrays) share none with any keyword, and are told so without a call.
+    const char *keyword = quire::pdf_keywords[index];
     if ((keyword_mask & (1u << index)) != 0 &&
-        std::strcmp(reinterpret_cast<const char *>(p_text), quire::pdf_keywords[index]) == 0) {
+        p_text[0] == static_cast<unsigned char>(keyword[0]) &&
+        std::strcmp(reinterpret_cast<const char *>(p_text), keyword) == 0) {
       return index;
     }
   }

@@ -143,7 +143,11 @@ inline void content_tokenizer::read_next_token(content_token &token) {
   const unsigned char byte = p_data_[start];
   uint32_t end = start + 1;
   token_kind kind = token_kind::other_operand;
-  if (byte == '/') {
+  // Numbers first: most operands are numbers.
+  if (content_bytes::starts_number(byte)) {
+    kind = token_kind::number;
+    end = end_of_regular_run(start + 1);
+  } else if (byte == '/') {
     kind = token_kind::name;
     end = end_of_regular_run(start + 1);
   } else if (byte == '(') {
@@ -164,10 +168,8 @@ inline void content_tokenizer::read_next_token(content_token &token) {
   } else {
     end = end_of_regular_run(start);
     const std::string_view word(reinterpret_cast<const char *>(p_data_ + start), end - start);
-    if (content_bytes::starts_number(byte)) {
-      kind = token_kind::number;
-    } else if ((byte == 't' || byte == 'f' || byte == 'n') &&
-               (word == "true" || word == "false" || word == "null")) {
+    if ((byte == 't' || byte == 'f' || byte == 'n') &&
+        (word == "true" || word == "false" || word == "null")) {
       kind = token_kind::other_operand;
     } else {
       kind = token_kind::operator_word;

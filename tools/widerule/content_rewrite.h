@@ -115,8 +115,25 @@ class content_rewriter {
 
   int32_t run(content_edit_counts &counts);
 
+ public:
+  // The operators the scan acts on; every other one is passed over.
+  enum class operator_code : uint8_t {
+    other,
+    path_start,          // m, re
+    path_construction,   // l, c, v, y, h
+    stroking_paint,      // S, s, b, b*, B, B*
+    non_stroking_paint,  // f, F, f*, n
+    line_width,          // w
+    draw_object,         // Do
+    save_state,          // q
+    restore_state,       // Q
+    concatenate,         // cm
+    graphics_state,      // gs
+    colour,              // g G rg RG k K cs CS sc SC scn SCN
+  };
+
  private:
-  int32_t handle_operator(const content_token &operator_token);
+  int32_t handle_operator(const content_token &operator_token, operator_code code);
   // The operands between the last operator and this one.
   void read_operands(const content_token &operator_token);
   // Widths (line_width_rewrite.cpp).

@@ -61,8 +61,15 @@ class graphics_state_stack {
   void restore();
 
  private:
+  // Room for the saved states, made only by save(): a stack is made for
+  // every stream, and most streams save few states.
+  union saved_state {
+    saved_state() {}
+    graphics_state state;
+  };
+
   graphics_state current_;
-  graphics_state saved_[largest_depth];
+  saved_state saved_[largest_depth];
   uint32_t depth_ = 0;
 };
 

@@ -9,29 +9,14 @@ namespace {
 // The largest width the library's number reader takes back (1999999999.999999999).
 constexpr int64_t largest_writable_width = int64_t{2000000000} * billion - 1;
 
-// The operators the scan acts on; every other one is passed over.
-enum class operator_code {
-  other,
-  path_start,          // m, re
-  path_construction,   // l, c, v, y, h
-  stroking_paint,      // S, s, b, b*, B, B*
-  non_stroking_paint,  // f, F, f*, n
-  line_width,          // w
-  draw_object,         // Do
-  save_state,          // q
-  restore_state,       // Q
-  concatenate,         // cm
-  graphics_state,      // gs
-  colour,              // g G rg RG k K cs CS sc SC scn SCN
-};
-
 constexpr uint32_t two_byte_key(char first, char second) {
   return static_cast<uint32_t>(static_cast<unsigned char>(first)) << 8 |
          static_cast<unsigned char>(second);
 }
 
 // Decided by the length and the bytes, so that each operator is looked at once.
-operator_code classify_operator(std::string_view name) {
+content_rewriter::operator_code classify_operator(std::string_view name) {
+  using operator_code = content_rewriter::operator_code;
   if (name.size() == 1) {
     switch (name[0]) {
       case 'm':
@@ -97,22 +82,6 @@ operator_code classify_operator(std::string_view name) {
     return operator_code::colour;
   }
   return operator_code::other;
-}
-
-// l, c, v, y and h: the most frequent operators of a score, which change
-// nothing the scan keeps.
-bool is_path_construction(const unsigned char *p_operator, uint32_t length) {
-  if (length != 1) return false;
-  switch (*p_operator) {
-    case 'l':
-    case 'c':
-    case 'v':
-    case 'y':
-    case 'h':
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -285,10 +254,9 @@ void content_rewriter::read_operands(const content_token &operator_token) {
   }
 }
 
-int32_t content_rewriter::handle_operator(const content_token &operator_token) {
+int32_t content_rewriter::handle_operator(const content_token &operator_token, operator_code code) {
   const std::string_view name = tokenizer_.text_of(operator_token);
   graphics_state &state = states_.current();
-  const operator_code code = classify_operator(name);
   const bool is_colour_edited =
       rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr;
   if (code == operator_code::colour && rules_.is_pure_black_requested && !is_colour_edited) {
@@ -356,14 +324,21 @@ int32_t content_rewriter::run(content_edit_counts &counts) {
     operands_start_ = tokenizer_.position();
     tokenizer_.read_next_operator(token);
     if (token.kind == token_kind::end) break;
-    if (is_path_construction(source_.p_data + token.start, token.length)) continue;
-    if (token.length == 2 && source_.p_data[token.start] == 'B' &&
-        source_.p_data[token.start + 1] == 'I') {
-      // The inline image is data, up to its EI.
-      if (tokenizer_.skip_inline_image().kind == token_kind::end) break;
+    // Most operators of a score change nothing the scan keeps (path
+    // construction, text, line caps, joins and dashes): they are passed over
+    // here, without a call.
+    const operator_code code = classify_operator(tokenizer_.text_of(token));
+    if (code == operator_code::path_construction) continue;
+    if (code == operator_code::other) {
+      if (token.length == 2 && source_.p_data[token.start] == 'B' &&
+          source_.p_data[token.start + 1] == 'I' &&
+          tokenizer_.skip_inline_image().kind == token_kind::end) {
+        // The inline image is data, up to its EI, and the data end in them.
+        break;
+      }
       continue;
     }
-    if (handle_operator(token) == 0) return 0;
+    if (handle_operator(token, code) == 0) return 0;
   }
   // Unchanged data are not copied at all.
   if (counts_.number_of_raised_widths != 0 || counts_.number_of_pure_blacks != 0) {
