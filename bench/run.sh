@@ -96,7 +96,7 @@ table="$work/table.md"
     "dense page of $dense_bytes bytes with $dense_occurrences occurrences, run at the fractions" \
     "$dense_fractions."
   echo
-  awk -f "$bench_dir/scripts/table.awk" "$inputs" "$results" "$checks"
+  awk -v processors="$(nproc)" -f "$bench_dir/scripts/table.awk" "$inputs" "$results" "$checks"
 } >>"$table"
 cat "$table"
 if [ -n "$readme" ]; then

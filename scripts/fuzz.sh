@@ -18,15 +18,40 @@ cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)"
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Each target's whole output is kept in $log_dir/<target>.log; the console
+# shows its last lines, and all of it when the target fails. A failing
+# target's input is kept in $log_dir/<target>-artifacts/.
+log_dir=$build_dir/logs
+rm -rf "$log_dir"
+mkdir -p "$log_dir"
+failed=()
 for target in "$build_dir"/fuzz_*; do
   name=$(basename "$target")
   corpus=fuzz/corpus/${name#fuzz_}
+  log=$log_dir/$name.log
+  artifacts=$log_dir/$name-artifacts
+  mkdir -p "$artifacts"
   work=$(mktemp -d)
   # The committed seeds stay untouched; new inputs go to a scratch folder.
   if [ "$minutes" -gt 0 ]; then
-    "$target" -max_total_time=$((minutes * 60)) -max_len=65536 -timeout=10 -artifact_prefix="$work/" "$work" "$corpus"
+    limits=(-max_total_time=$((minutes * 60)))
   else
-    "$target" -seed=1 -runs="$runs" -max_len=65536 -timeout=10 -artifact_prefix="$work/" "$work" "$corpus" 2>&1 | tail -n 3
+    limits=(-seed=1 -runs="$runs")
   fi
+  status=0
+  "$target" "${limits[@]}" -max_len=65536 -timeout=10 -artifact_prefix="$artifacts/" "$work" \
+    "$corpus" >"$log" 2>&1 || status=$?
   rm -rf "$work"
+  rmdir "$artifacts" 2>/dev/null || true
+  echo "== $name (exit status $status; whole log: $log)"
+  if [ "$status" -eq 0 ]; then
+    tail -n 3 "$log"
+  else
+    cat "$log"
+    failed+=("$name")
+  fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]} (logs and inputs in $log_dir)" >&2
+  exit 1
+fi

@@ -2,10 +2,13 @@
 # Installs the Debian packages that building and testing need, where missing.
 set -euo pipefail
 
-# Usage: install-deps.sh [demo|web|writers]. "demo" installs only what
-# building the programs and checking their output needs; "web" what building
-# the page and its browser tests need (scripts/web.sh); "writers" the writers
-# that make the kept files of the interoperability corpus again
+# Usage: install-deps.sh [demo | web | bench | bench-profile | writers].
+# "demo" installs only what building the programs and checking their output
+# needs; "web" what building the page and its browser tests need
+# (scripts/web.sh); "bench" what the benchmarks need (the build tools and
+# zlib, qpdf for the comparison, GNU time for peak memory); "bench-profile"
+# that and valgrind (bench/scripts/profile.sh and counts.sh); "writers" the
+# writers that make the kept files of the interoperability corpus again
 # (tests/interop/corpus/writers/regenerate.sh); without any, everything the
 # tests use.
 web_packages=(cmake ninja-build g++ zlib1g-dev qpdf clang-14 lld-14 llvm-14 wasi-libc
@@ -18,10 +21,14 @@ packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev qpdf poppler-utils 
 case "${1:-}" in
   demo) packages=(cmake ninja-build g++ make zlib1g-dev qpdf) ;;
   web) packages=("${web_packages[@]}" "${node_packages[@]}") ;;
+  bench) packages=(cmake ninja-build g++ zlib1g-dev qpdf time) ;;
+  bench-profile) packages=(cmake ninja-build g++ zlib1g-dev qpdf time valgrind) ;;
   writers)
     # jsPDF and Verovio come from npm.
     packages=(libreoffice-writer-nogui libreoffice-draw-nogui chromium musescore3 abcm2ps librsvg2-bin r-base-core imagemagick python3-pypdf fonts-dejavu-core ghostscript poppler-utils "${node_packages[@]}")
     ;;
+  "") ;;
+  *) echo "usage: install-deps.sh [demo | web | bench | bench-profile | writers]" >&2; exit 2 ;;
 esac
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

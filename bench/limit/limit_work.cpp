@@ -28,7 +28,6 @@ struct Run {
   std::string output_path;
   std::string find;
   std::string replacement;
-  std::string widened_path;  // widen: the file whose page data files hold the new data
 };
 
 void print_usage() {
@@ -37,7 +36,7 @@ void print_usage() {
       "       limit_work barline in.pdf out.pdf                    (thinrule's work)\n"
       "       limit_work extract in.pdf                            (takeleaf's work)\n"
       "       limit_work put in.pdf out.pdf                        (putleaf's work)\n"
-      "       limit_work widen in.pdf out.pdf wide.pdf             (widerule's work)\n"
+      "       limit_work widen in.pdf out.pdf                      (widerule's work)\n"
       "The content stream objects are read from in.pdf.pages.\n",
       stderr);
 }
@@ -53,15 +52,9 @@ bool parse_run(int argc, char **argv, Run &run) {
     run.replacement = argv[5];
     return !run.find.empty();
   }
-  if ((mode == "barline" || mode == "put") && argc == 4) {
-    run.mode = mode == "put" ? Mode::kPut : Mode::kBarline;
+  if ((mode == "barline" || mode == "put" || mode == "widen") && argc == 4) {
+    run.mode = mode == "put" ? Mode::kPut : mode == "widen" ? Mode::kWiden : Mode::kBarline;
     run.output_path = argv[3];
-    return true;
-  }
-  if (mode == "widen" && argc == 5) {
-    run.mode = Mode::kWiden;
-    run.output_path = argv[3];
-    run.widened_path = argv[4];
     return true;
   }
   if (mode == "extract" && argc == 3) {
@@ -119,14 +112,6 @@ bool locate_pages(const PdfLayout &layout, std::vector<ContentStreamPage> &pages
   return true;
 }
 
-// The bytes that could begin an operator: a stand-in for the one pass of a
-// content stream scan.
-std::uint64_t count_operator_bytes(std::string_view source) {
-  std::uint64_t count = 0;
-  for (unsigned char byte : source) count += (byte >= 'A' && byte <= 'z') ? 1 : 0;
-  return count;
-}
-
 int fail(const char *what, std::uint32_t page) {
   std::fprintf(stderr, "limit_work: %s on page %u\n", what, page);
   return 1;
@@ -161,28 +146,16 @@ int run_pages(const Run &run, std::FILE *input, const PdfLayout &layout,
         }
         continue;
       }
-      if (run.mode == Mode::kWiden) {
-        // One look at every byte, as any scan of the content must take;
-        // the new data themselves come from the page data files of the
-        // program's output (takeleaf on it), so that no edit is timed.
-        if (count_operator_bytes(source) == 0) continue;
-        if (!read_whole_file(data_file_name(run.widened_path, page.page_number), edited)) {
-          return fail("cannot read the widened data file", page.page_number);
-        }
-        if (edited == source) continue;
-        data = edited;
-        std::string_view packed;
-        if (!zlib.deflate(data, packed)) return fail("cannot deflate", page.page_number);
-        std::string header = std::to_string(page.object_number) + " 0 obj\n";
-        if (!output.copy_up_to(page.offset)) return fail("cannot copy", page.page_number);
-        output.replace_object(page.offset, page.extent, header,
-                              with_length(stream.dictionary, packed.size()), packed);
-        continue;
-      }
       edited.clear();
-      std::uint64_t edits = run.mode == Mode::kReplace
-                                ? replace_all(source, run.find, run.replacement, edited)
-                                : rewrite_final_barlines(source, edited);
+      std::uint64_t edits = 0;
+      if (run.mode == Mode::kWiden) {
+        if (!widen_thin_strokes(source, edited, edits)) {
+          return fail("content outside the generator's rule", page.page_number);
+        }
+      } else {
+        edits = run.mode == Mode::kReplace ? replace_all(source, run.find, run.replacement, edited)
+                                           : rewrite_final_barlines(source, edited);
+      }
       if (edits == 0) continue;
       data = edited;
     }

@@ -6,7 +6,7 @@
 #                                  tests) in DIR, only the targets T if given
 
 build_bench_tools() {
-  bash "$bench_dir/scripts/setup.sh"
+  bash "$root_dir/scripts/install-deps.sh" bench
   cmake -S "$bench_dir" -B "$root_dir/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$root_dir/build-bench" >/dev/null
   generator="$root_dir/build-bench/make_score_pdf"

@@ -51,27 +51,6 @@ make_input_without_barlines() {
   echo "$wanted" >"$stamp"
 }
 
-# make_widened_data DIRECTORY: DIRECTORY/wide/wide.pdf, widerule's output on
-# the input, and its page data files (takeleaf on it), from which the limit
-# program takes the new data of every page, so that no edit is timed.
-make_widened_data() {
-  local dir=$1
-  local stamp="$dir/wide/wide.parameters"
-  local widerule takeleaf wanted
-  widerule=$(program_path widerule)
-  takeleaf=$(program_path takeleaf)
-  [ -x "$widerule" ] && [ -x "$takeleaf" ] || return 0
-  wanted="$(cat "$dir/in.parameters") $(cksum <"$widerule") $(cksum <"$takeleaf")"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
-    return
-  fi
-  mkdir -p "$dir/wide"
-  rm -f "$stamp" "$dir"/wide/wide[0-9]*.dat
-  "$widerule" "$dir/in.pdf" "$dir/wide/wide.pdf" >"$dir/wide/widerule.log"
-  (cd "$dir/wide" && "$takeleaf" wide.pdf >takeleaf.log)
-  echo "$wanted" >"$stamp"
-}
-
 # program_path NAME: the program in the build directory $programs.
 program_path() {
   if [ -x "$programs/tools/$1/$1" ]; then
@@ -111,7 +90,7 @@ run_case() {
       limit_arguments=(put "$dir/extract-limit/in.pdf" "$limit_output") ;;
     widerule)
       program=(widerule "$dir/in.pdf" "$program_output")
-      limit_arguments=(widen "$dir/in.pdf" "$limit_output" "$dir/wide/wide.pdf") ;;
+      limit_arguments=(widen "$dir/in.pdf" "$limit_output") ;;
   esac
   local binary
   binary=$(program_path "${program[0]}")
@@ -169,6 +148,17 @@ check_output() {
   printf '%s\t%s\t%s\t%s\n' "$label" "$size" "$case_name" "$same" >>"$checks"
 }
 
+# make_run_folders DIRECTORY: the folders a run writes into, and the input
+# linked into the two folders where takeleaf and the limit write page data.
+make_run_folders() {
+  local dir=$1 sub
+  mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"
+  for sub in extract-program extract-limit; do
+    ln -f "$dir/in.pdf" "$dir/$sub/in.pdf"
+    ln -f "$dir/in.pdf.pages" "$dir/$sub/in.pdf.pages"
+  done
+}
+
 # prepare_size SCALE: the default input times SCALE, in $work/pages-<pages>;
 # adds the size to size_labels, size_pages and size_dirs.
 prepare_size() {
@@ -180,14 +170,8 @@ prepare_size() {
   echo "== $size pages (scale $scale)"
   generate "$dir" --pages "$size" --page-bytes "$page_bytes" --other-bytes "$other"
   make_input_without_barlines "$dir"
-  make_widened_data "$dir"
   printf '%s\t%s\t%s\n' "$scale" "$size" "$(cat "$dir/in.summary")" >>"$inputs"
-  mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"
-  local sub
-  for sub in extract-program extract-limit; do
-    ln -f "$dir/in.pdf" "$dir/$sub/in.pdf"
-    ln -f "$dir/in.pdf.pages" "$dir/$sub/in.pdf.pages"
-  done
+  make_run_folders "$dir"
   size_labels+=("$scale")
   size_pages+=("$size")
   size_dirs+=("$dir")

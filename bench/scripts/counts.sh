@@ -11,36 +11,18 @@ set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")/.." && pwd)
 root_dir=$(cd "$bench_dir/.." && pwd)
 pages=${1:-10}
-programs=${2:-$root_dir/build-bench-programs}
-"$bench_dir/scripts/setup.sh" --profile
-
-generator="$root_dir/build-bench/make_score_pdf"
-limit="$root_dir/build-bench/limit_work"
+programs=${2:-}
+bash "$root_dir/scripts/install-deps.sh" bench-profile
 work="$root_dir/build-bench/counts"
-results=/dev/null
-checks=/dev/null
-inputs=/dev/null
-repetitions=1
-source "$bench_dir/scripts/cases.sh"
+source "$bench_dir/scripts/one_case.sh"
 mkdir -p "$work"
-
-prepare() {
-  local dir=$1
-  mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"
-  local sub
-  for sub in extract-program extract-limit; do
-    ln -f "$dir/in.pdf" "$dir/$sub/in.pdf"
-    ln -f "$dir/in.pdf.pages" "$dir/$sub/in.pdf.pages"
-  done
-}
 dir="$work/pages-$pages"
 generate "$dir" --pages "$pages" --page-bytes 150000 --other-bytes $((pages * 100000)) >/dev/null
 make_input_without_barlines "$dir"
-make_widened_data "$dir"
-prepare "$dir"
+make_run_folders "$dir"
 dense="$work/dense"
 generate "$dense" --pages 1 --page-bytes 1048576 --other-bytes 0 --occurrences 50000 >/dev/null
-prepare "$dense"
+make_run_folders "$dense"
 
 # measure, as run_case calls it: once under callgrind, once under GNU time.
 measure() {

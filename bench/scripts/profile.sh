@@ -13,17 +13,10 @@ bench_dir=$(cd "$(dirname "$0")/.." && pwd)
 root_dir=$(cd "$bench_dir/.." && pwd)
 case_name=${1:?usage: profile.sh CASE [PAGES] [PROGRAM-BUILD-DIRECTORY]}
 pages=${2:-10}
-programs=${3:-$root_dir/build-bench-programs}
-"$bench_dir/scripts/setup.sh" --profile
-
-generator="$root_dir/build-bench/make_score_pdf"
-limit="$root_dir/build-bench/limit_work"
+programs=${3:-}
+bash "$root_dir/scripts/install-deps.sh" bench-profile
 work="$root_dir/build-bench/profile"
-results=/dev/null
-checks=/dev/null
-inputs=/dev/null
-repetitions=1
-source "$bench_dir/scripts/cases.sh"
+source "$bench_dir/scripts/one_case.sh"
 mkdir -p "$work"
 
 if [ "$case_name" = dense ]; then
@@ -34,14 +27,9 @@ else
   dir="$work/pages-$pages"
   generate "$dir" --pages "$pages" --page-bytes 150000 --other-bytes $((pages * 100000))
   make_input_without_barlines "$dir"
-  make_widened_data "$dir"
   run_as=$case_name
 fi
-mkdir -p "$dir/out" "$dir/logs" "$dir/extract-program" "$dir/extract-limit"
-for sub in extract-program extract-limit; do
-  ln -f "$dir/in.pdf" "$dir/$sub/in.pdf"
-  ln -f "$dir/in.pdf.pages" "$dir/$sub/in.pdf.pages"
-done
+make_run_folders "$dir"
 if [ "$run_as" = putleaf ]; then
   "$limit" extract "$dir/extract-program/in.pdf"
   "$limit" extract "$dir/extract-limit/in.pdf"

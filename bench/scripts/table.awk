@@ -1,10 +1,15 @@
 # Turns the measurements of run.sh into the Markdown tables of README.md.
 # Input files: inputs.tsv (label, size, generator summary), results.tsv (one
 # line per timed run, see measure.sh) and checks.tsv (label, size, case,
-# whether the program wrote the limit program's bytes). Times are medians of
-# the wall times; a ratio is the median of the ratios of the runs of the same
-# repetition, which ran within seconds of each other; peak memory is the
-# largest of the repetitions.
+# whether the program wrote the limit program's bytes); the variable
+# `processors` is the number of processors the runs were given. Times are
+# medians of the wall times; a ratio is the median of the ratios of the runs
+# of the same repetition, which ran within seconds of each other; peak memory
+# is the largest of the repetitions. A target on time is judged on processor
+# time against the limit's (the limit runs on one thread) and, separately,
+# on wall time against the limit's processor time shared among the
+# processors the program uses; a run that failed or wrote other bytes than
+# the limit fails its row whatever its times.
 BEGIN {
   FS = "\t"
   ncases = split("seekswap-replace seekswap-none thinrule thinrule-none takeleaf putleaf widerule",
@@ -21,6 +26,9 @@ BEGIN {
   bound["seekswap-replace"] = 1.05; bound["thinrule"] = 1.05
   bound["takeleaf"] = 1.05; bound["putleaf"] = 1.05; bound["widerule"] = 1.05
   bound["seekswap-none"] = 1.2; bound["thinrule-none"] = 1.2
+  # takeleaf has no look-ahead: one thread, whatever the machine offers.
+  single_threaded["takeleaf"] = 1
+  if (processors + 0 < 1) processors = 1
 }
 FNR == 1 { file++ }
 file == 1 {
@@ -73,6 +81,17 @@ function paired_cpu(a, b,    r, n, values) {
   }
   return median_of(values, n)
 }
+# The median over the repetitions of the wall time of a divided by the
+# processor time of b shared among n processors: 1 when a, on n processors,
+# is as fast as b's work perfectly spread over them.
+function paired_shared(a, b, n,    r, m, values) {
+  split("", values)
+  m = 0
+  for (r = 1; r <= last_repetition; r++) {
+    if ((a, r) in wall && (b, r) in cpu && cpu[b, r] > 0) values[++m] = wall[a, r] / (cpu[b, r] / n)
+  }
+  return median_of(values, m)
+}
 # The median over the repetitions of processor time divided by wall time:
 # about 1 for a program on one thread.
 function threads(a,    r, n, values) {
@@ -117,6 +136,13 @@ function cpu_ratio(a, b,    m) {
   if (m < 0) return "-"
   return sprintf("%.3f", m)
 }
+function shared_ratio(a, b, n,    m) {
+  if (status[a] == "missing" || status[b] == "missing") return "-"
+  m = paired_shared(a, b, n)
+  if (m < 0) return "-"
+  return sprintf("%.3f", m)
+}
+function processors_used(c) { return c in single_threaded ? 1 : processors }
 function mib(key) {
   if (status[key] == "missing" || count[key] == 0) return "-"
   return sprintf("%.1f", peak[key] / 1024)
@@ -127,20 +153,22 @@ function size_table(l,    s, c, i, p, lim, q) {
   s = size_of[l]
   q = k(l, s, "qpdf", "qpdf")
   printf "### %s (scale %s)\n\n%s\n\n", size_text(l), l, summary[l]
-  print "| Run | Seconds | CPU s | Limit s | × limit | × limit, CPU | × qpdf | Peak MiB | Limit peak MiB | Same bytes as limit |"
-  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|"
+  print "| Run | Seconds | CPU s | Limit s | Limit CPU s | × limit | × limit, CPU | CPUs | Seconds ÷ (limit CPU s ÷ CPUs) | × qpdf | Peak MiB | Limit peak MiB | Same bytes as limit |"
+  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|"
   for (i = 1; i <= ncases; i++) {
     c = cases[i]; p = k(l, s, c, "program"); lim = k(l, s, c, "limit")
-    printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", what[c], seconds(p),
-      cpu_seconds(p), seconds(lim), ratio(p, lim), cpu_ratio(p, lim), ratio(p, q), mib(p), mib(lim),
+    printf "| %s%s | %s | %s | %s | %s | %s | %s | %d | %s | %s | %s | %s | %s |\n", what[c],
+      (failure(l, s, c, p, lim) == "" ? "" : " **failed**"),
+      seconds(p), cpu_seconds(p), seconds(lim), cpu_seconds(lim), ratio(p, lim), cpu_ratio(p, lim),
+      processors_used(c), shared_ratio(p, lim, processors_used(c)), ratio(p, q), mib(p), mib(lim),
       (same[l, s, c] == "" ? "-" : same[l, s, c])
   }
   lim = k(l, s, "seekswap-replace", "limit")
-  printf "| %s | %s | %s | %s | %s | %s | 1 | %s | | |\n", what["qpdf"], seconds(q),
-    cpu_seconds(q), seconds(lim), ratio(q, lim), cpu_ratio(q, lim), mib(q)
+  printf "| %s | %s | %s | %s | %s | %s | %s | | | 1 | %s | | |\n", what["qpdf"], seconds(q),
+    cpu_seconds(q), seconds(lim), cpu_seconds(lim), ratio(q, lim), cpu_ratio(q, lim), mib(q)
   p = k(l, s, "cp", "cp")
-  printf "| %s | %s | %s | | | | %s | %s | | |\n\n", what["cp"], seconds(p), cpu_seconds(p),
-    ratio(p, q), mib(p)
+  printf "| %s | %s | %s | | | | | | | %s | %s | | |\n\n", what["cp"], seconds(p),
+    cpu_seconds(p), ratio(p, q), mib(p)
 }
 
 function growth_table(    i, j, c, kind, row, p, a, b) {
@@ -190,20 +218,37 @@ function verdict(value, limit, unit,    v) {
   return sprintf("**missed** (%s%s, %.0f%% over %s%s)", value, unit, (v / limit - 1) * 100, limit, unit)
 }
 
-function targets(    l, s, i, c, p, lim, q, j, big, small) {
+# Why the run of case c fails its row whatever its times, or "": a failed
+# run of the program or of the limit, or other bytes than the limit's.
+function failure(l, s, c, p, lim) {
+  if (status[p] == "missing") return "the program is missing"
+  if (count[p] == 0) return "the program did not run"
+  if (status[p] != "") return "the program failed (exit status " status[p] ")"
+  if (status[lim] != "") return "the limit failed (exit status " status[lim] ")"
+  if (same[l, s, c] != "yes") return "its bytes differ from the limit's"
+  return ""
+}
+
+function targets(    l, s, i, c, p, lim, q, j, why) {
   l = label[1]
   for (j = 1; j <= nlabels; j++) if (label[j] == "1") l = "1"
   s = size_of[l]; q = k(l, s, "qpdf", "qpdf")
   printf "### Targets (at %s)\n\n", size_text(l)
   for (i = 1; i <= ncases; i++) {
     c = cases[i]; p = k(l, s, c, "program"); lim = k(l, s, c, "limit")
-    printf "- %s: time %s of the limit: %s", what[c], "≤ " bound[c] "×", verdict(ratio(p, lim), bound[c], "×")
+    why = failure(l, s, c, p, lim)
+    if (why != "") {
+      printf "- %s: **failed**: %s\n", what[c], why
+      continue
+    }
+    printf "- %s: processor time ≤ %s× the limit's: %s", what[c], bound[c],
+      verdict(cpu_ratio(p, lim), bound[c], "×")
+    printf "; seconds ≤ %s× the limit's processor time ÷ %d processor%s: %s", bound[c],
+      processors_used(c), (processors_used(c) == 1 ? "" : "s"),
+      verdict(shared_ratio(p, lim, processors_used(c)), bound[c], "×")
     printf "; peak < 48 MiB: %s", verdict(mib(p), 48, " MiB")
     if (ratio(p, q) != "-") printf "; %s qpdf (%s×)", (ratio(p, q) + 0 < 1 ? "ahead of" : "**behind**"), ratio(p, q)
-    if (count[p] > 0 && status[p] != "missing" && threads(p) > 1.2) {
-      printf "; runs on several threads, %.1f s of processor time per second: %s× the limit's processor time", threads(p), cpu_ratio(p, lim)
-    }
-    big = ""; small = ""
+    if (threads(p) > 1.2) printf "; %.1f s of processor time per second", threads(p)
     for (j = 1; j <= nlabels; j++) {
       if (label[j] == l && j < nlabels && label[j + 1] + 0 == 2 * label[j]) {
         printf "; double size ≤ 2.1× the time: %s", verdict(ratio(k(label[j + 1], size_of[label[j + 1]], c, "program"), p), 2.1, "×")
@@ -215,7 +260,13 @@ function targets(    l, s, i, c, p, lim, q, j, big, small) {
   if (ndense > 0) {
     p = k("dense", dense_size[ndense], "seekswap-replace", "program")
     lim = k("dense", dense_size[ndense], "seekswap-replace", "limit")
-    printf "- dense page (%s bytes): seekswap %s of the limit", dense_size[ndense], ratio(p, lim) "×"
+    why = failure("dense", dense_size[ndense], "seekswap-replace", p, lim)
+    if (why != "") {
+      printf "- dense page (%s bytes): **failed**: %s\n\n", dense_size[ndense], why
+      return
+    }
+    printf "- dense page (%s bytes): seekswap's processor time %s", dense_size[ndense],
+      (cpu_ratio(p, lim) == "-" ? "not measured" : cpu_ratio(p, lim) "× the limit's")
     if (ndense > 1) {
       printf "; growth from the size before: %s", verdict(ratio(p, k("dense", dense_size[ndense - 1], "seekswap-replace", "program")), 2.1, "×")
     }

@@ -16,18 +16,11 @@ root_dir=$(cd "$bench_dir/.." && pwd)
 repetitions=${1:-3}
 processor=${2:-5}
 pages=1000
-generator="$root_dir/build-bench/make_score_pdf"
-limit="$root_dir/build-bench/limit_work"
-programs="$root_dir/build-bench-programs"
 work="$root_dir/build-bench/data"
-results=/dev/null
-checks=/dev/null
-inputs=/dev/null
-source "$bench_dir/scripts/cases.sh"
+source "$bench_dir/scripts/one_case.sh"
 
 dir="$work/pages-$pages"
 generate "$dir" --pages "$pages" --page-bytes 150000 --other-bytes 100000000
-make_widened_data "$dir"
 widerule=$(program_path widerule)
 mkdir -p "$dir/out"
 program_output="$dir/out/widerule.pinned.pdf"
@@ -51,11 +44,11 @@ runs="$dir/out/pinned.txt"
 for repetition in $(seq 1 "$repetitions"); do
   rm -f "$program_output" "$limit_output"
   if [ $((repetition % 2)) -eq 0 ]; then
-    timed limit "${pinned[@]}" "$limit" widen "$dir/in.pdf" "$limit_output" "$dir/wide/wide.pdf" >>"$runs"
+    timed limit "${pinned[@]}" "$limit" widen "$dir/in.pdf" "$limit_output" >>"$runs"
   fi
   timed program "${pinned[@]}" "$widerule" "$dir/in.pdf" "$program_output" >>"$runs"
   if [ $((repetition % 2)) -eq 1 ]; then
-    timed limit "${pinned[@]}" "$limit" widen "$dir/in.pdf" "$limit_output" "$dir/wide/wide.pdf" >>"$runs"
+    timed limit "${pinned[@]}" "$limit" widen "$dir/in.pdf" "$limit_output" >>"$runs"
   fi
   cmp -s "$program_output" "$limit_output" && echo "same yes" >>"$runs" || echo "same no" >>"$runs"
   rm -f "$program_output"

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "pdf_checks.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ TEST(PdfBuilder, FlateRoundTrip) {
 }
 
 TEST(PdfBuilder, PassesIndependentCheck) {
-  if (std::system("command -v qpdf >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf not installed";
   const std::string path = temp_path("builder_check.pdf");
   quire_test::write_binary_file(
       path, make_score_pdf({"0 0 m 10 10 l S", std::nullopt, "BT ET"}, {{2, 0}}));
-  EXPECT_EQ(std::system(("qpdf --check " + path + " >/dev/null 2>&1").c_str()), 0);
+  const quire_test::program_result check = quire_test::run_qpdf_check(path);
+  EXPECT_EQ(check.exit_status, 0) << check.output;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The document routines together, as a rewriting pass uses them: read the
 // table and pages, replace one content stream object by a longer one, shift
 // the offsets and write the new table; the result reads back consistently.
-#include <cstdlib>
 #include <string>
 
 #include "document_test_support.h"
+#include "pdf_checks.h"
 #include "quire_records.h"
 
 namespace {
@@ -78,11 +78,10 @@ TEST_F(rewrite_flow, ReplacedStreamReadsBackAndEveryOffsetHolds) {
   EXPECT_EQ(quire_test::flate_uncompress(bytes_of(stream.stream_data_buffer)), new_content);
   free_stream_information(&stream);
 
-  if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
-    const std::string path = test_file_path(".checked.pdf");
-    quire_test::write_binary_file(path, output);
-    EXPECT_EQ(std::system(("qpdf --check " + path + " >/dev/null 2>&1").c_str()), 0);
-  }
+  const std::string path = test_file_path(".checked.pdf");
+  quire_test::write_binary_file(path, output);
+  const quire_test::program_result check = quire_test::run_qpdf_check(path);
+  EXPECT_EQ(check.exit_status, 0) << check.output;
 }
 
 }  // namespace

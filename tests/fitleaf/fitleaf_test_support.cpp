@@ -87,10 +87,8 @@ void fitleaf_folder_test::expect_conversion(
   ASSERT_EQ(result.exit_status, 0);
   const std::string output = read("out.pdf");
   EXPECT_EQ(check_xref_entries(output), "");
-  if (!find_on_path("qpdf").empty()) {
-    const program_result check = run_qpdf_check(path("out.pdf"));
-    EXPECT_EQ(check.exit_status, 0) << check.output;
-  }
+  const program_result check = run_qpdf_check(path("out.pdf"));
+  EXPECT_EQ(check.exit_status, 0) << check.output;
 
   const program_result again = run({"out.pdf", "again.pdf"});
   EXPECT_EQ(again.output, fitleaf_banner + fitleaf_searching("out.pdf") + fitleaf_fits_line);
@@ -102,9 +100,7 @@ void fitleaf_folder_test::expect_conversion(
       run_program(program_path("thinrule"), {"out.pdf", "thin.pdf"}, path(""));
   EXPECT_EQ(thin.exit_status, 0) << thin.output;
 
-  if (!find_on_path("pdftoppm").empty()) {
-    EXPECT_TRUE(render_pages(path("in.pdf"), path("")) == render_pages(path("out.pdf"), path("")));
-  }
+  EXPECT_TRUE(render_pages(path("in.pdf"), path("")) == render_pages(path("out.pdf"), path("")));
 }
 
 }  // namespace quire_test

@@ -41,9 +41,12 @@ std::string figures_directory();
     }                                                                  \
   } while (0)
 
-#define INTEROP_REQUIRE_TOOL(name)                                                  \
-  do {                                                                              \
-    if (!::interop::find_tool(name)) GTEST_SKIP() << (name) << " is not installed"; \
+// Fails the test when an outside reader is missing: scripts/install-deps.sh
+// installs them all, so a missing one is a fault of the set-up, never a pass.
+#define INTEROP_REQUIRE_TOOL(name)                                                   \
+  do {                                                                               \
+    if (!::interop::find_tool(name))                                                 \
+      FAIL() << (name) << " is not installed (scripts/install-deps.sh installs it)"; \
   } while (0)
 
 // Notes the corpus file for the figures (and, in the test's output, how it was

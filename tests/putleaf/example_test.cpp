@@ -52,7 +52,6 @@ TEST_F(putleaf_run, sample_score_round_trip_is_smaller_and_renders_the_same) {
   const std::string smaller = read("smaller.pdf");
   EXPECT_LT(smaller.size(), input.size());
   EXPECT_EQ(quire_test::run_qpdf_check(path("smaller.pdf")).exit_status, 0);
-  if (quire_test::find_on_path("pdftoppm").empty()) return;
   EXPECT_TRUE(quire_test::render_pages(path("smaller.pdf"), path("")) ==
               quire_test::render_pages(path("score.pdf"), path("")));
 }

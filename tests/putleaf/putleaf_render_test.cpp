@@ -9,7 +9,6 @@ namespace putleaf_test {
 namespace {
 
 TEST_F(putleaf_run, replaced_pages_render_like_a_file_made_with_their_data) {
-  if (quire_test::find_on_path("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
   const std::string input = quire_test::make_score_pdf(
       {score_page_content(0, 1), score_page_content(1, 2), score_page_content(2, 3)}, {{1, 2, 0}});
   write("score.pdf", input);

@@ -245,8 +245,7 @@ unsigned long long program_address_space_limit() {
 }
 
 guarded_result run_qpdf_check(const std::string &path) {
-  static const std::string qpdf = quire_test::find_on_path("qpdf");
-  if (qpdf.empty()) throw std::runtime_error("qpdf is not installed");
+  static const std::string qpdf = quire_test::required_tool("qpdf");
   guarded_options options;
   options.time_limit_seconds = 120;
   return run_guarded(qpdf, {"--check", path}, options);
@@ -293,7 +292,7 @@ std::string check_success_output(const program_spec &program, const run_folder &
                : "succeeded with an output that fails qpdf --check, carrying over damage of its "
                  "input";
   }
-  static const std::string qpdf = quire_test::find_on_path("qpdf");
+  static const std::string qpdf = quire_test::required_tool("qpdf");
   guarded_options quiet;
   quiet.is_standard_error_captured = false;
   const guarded_result pages = run_guarded(qpdf, {"--show-pages", input_path}, quiet);

@@ -129,15 +129,21 @@ std::string find_on_path(const std::string &program_name) {
   return "";
 }
 
+std::string required_tool(const std::string &program_name) {
+  const std::string path = find_on_path(program_name);
+  if (path.empty()) {
+    throw std::runtime_error(program_name +
+                             " is not installed (scripts/install-deps.sh installs it)");
+  }
+  return path;
+}
+
 program_result run_qpdf_check(const std::string &pdf_path) {
-  const std::string qpdf = find_on_path("qpdf");
-  if (qpdf.empty()) throw std::runtime_error("qpdf is not installed");
-  return run_program(qpdf, {"--check", pdf_path});
+  return run_program(required_tool("qpdf"), {"--check", pdf_path});
 }
 
 std::vector<std::string> render_pages(const std::string &pdf_path, const std::string &scratch_dir) {
-  const std::string pdftoppm = find_on_path("pdftoppm");
-  if (pdftoppm.empty()) throw std::runtime_error("pdftoppm is not installed");
+  const std::string pdftoppm = required_tool("pdftoppm");
   const std::string prefix = make_temporary_directory("quire_render");
   const program_result result =
       run_program(pdftoppm, {"-r", "72", pdf_path, prefix + "/page"}, scratch_dir);

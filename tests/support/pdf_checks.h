@@ -52,6 +52,12 @@ std::string check_xref_entries(std::string_view pdf);
 // The full path of a program found on PATH, or "" when there is none.
 std::string find_on_path(const std::string &program_name);
 
+// The full path of an outside reader the tests judge with (qpdf, pdftoppm,
+// mutool). scripts/install-deps.sh installs them all, so a missing one is a
+// fault of the set-up: this throws, and the test fails instead of passing
+// without the check.
+std::string required_tool(const std::string &program_name);
+
 // qpdf --check on a file: the exit status and the report.
 program_result run_qpdf_check(const std::string &pdf_path);
 

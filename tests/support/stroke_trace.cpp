@@ -1,8 +1,10 @@
 #include "stroke_trace.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "pdf_checks.h"
 #include "program_runner.h"
@@ -20,15 +22,17 @@ std::string attribute(const std::string &line, const std::string &name) {
   return line.substr(value_start, line.find('"', value_start) - value_start);
 }
 
+// How far past the minimum a raised stroke may look: the raised width is
+// written to nine decimal places and rounded up, and mutool prints widths and
+// transformations to six significant digits.
+constexpr double raised_width_tolerance = 1e-5;
+
 // Calls `visit` with every line of mutool trace's listing of the file,
 // without its indentation (paintings inside a clip, a group or a mask are
 // indented), and the number of the page it belongs to.
 template <typename visitor>
 void for_each_traced_line(const std::string &pdf_path, visitor visit) {
-  const std::string mutool = find_on_path("mutool");
-  if (mutool.empty())
-    throw std::runtime_error("mutool not found (scripts/install-deps.sh installs it)");
-  const program_result trace = run_program(mutool, {"trace", pdf_path});
+  const program_result trace = run_program(required_tool("mutool"), {"trace", pdf_path});
   if (trace.exit_status != 0) throw std::runtime_error("mutool trace failed: " + trace.output);
   std::istringstream lines(trace.output);
   std::string line;
@@ -94,6 +98,9 @@ std::string judge_widened_strokes(const std::vector<traced_path> &before,
     return "painted paths: " + std::to_string(before.size()) + " before, " +
            std::to_string(after.size()) + " after";
   }
+  // For each pair of old and new line width of raised strokes: the path
+  // that is thinnest on the page, and its width there.
+  std::map<std::pair<double, double>, std::pair<size_t, double>> thinnest_raised;
   for (size_t index = 0; index < before.size(); ++index) {
     const traced_path &old_path = before[index];
     const traced_path &new_path = after[index];
@@ -104,8 +111,25 @@ std::string judge_widened_strokes(const std::vector<traced_path> &before,
     if (new_path.page_width() < minimum * (1 - 1e-6)) {
       return where + "stroke " + std::to_string(new_path.page_width()) + " wide on the page";
     }
-    if (old_path.page_width() >= minimum && old_path.line_width != new_path.line_width) {
-      return where + "a wide enough stroke changed its width";
+    if (old_path.page_width() >= minimum) {
+      if (old_path.line_width != new_path.line_width) {
+        return where + "a wide enough stroke changed its width";
+      }
+    } else {
+      // The same content (a form) may be painted at several scales and gets
+      // the width its smallest one needs: of the strokes raised from one
+      // width to another, the thinnest on the page is exactly the minimum.
+      const auto [entry, is_new] = thinnest_raised.try_emplace(
+          std::make_pair(old_path.line_width, new_path.line_width), index, new_path.page_width());
+      if (!is_new && new_path.page_width() < entry->second.second) {
+        entry->second = {index, new_path.page_width()};
+      }
+    }
+  }
+  for (const auto &[widths, thinnest] : thinnest_raised) {
+    if (thinnest.second > minimum * (1 + raised_width_tolerance)) {
+      return "path " + std::to_string(thinnest.first + 1) + ": a thin stroke raised to " +
+             std::to_string(thinnest.second) + " on the page, past the minimum";
     }
   }
   return "";

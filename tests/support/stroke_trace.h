@@ -24,10 +24,13 @@ struct traced_path {
 std::vector<traced_path> trace_painted_paths(const std::string &pdf_path);
 
 // Empty when `after` paints the same paths in the same order as `before`
-// (each on its page),
-// no stroke of it is thinner on the page than `minimum` (within a millionth),
-// and every stroke that was wide enough has its old width; otherwise what
-// is wrong.
+// (each on its page), no stroke of it is thinner on the page than `minimum`
+// (within a millionth), every stroke that was wide enough has its old width
+// and every stroke that was thinner is raised to exactly `minimum` on the page
+// (within the precision of the written numbers): of the strokes raised from
+// one line width to another, the thinnest on the page is at the minimum (a
+// form painted at several scales gets the width its smallest scale needs, so
+// its larger paintings are wider); otherwise what is wrong.
 std::string judge_widened_strokes(const std::vector<traced_path> &before,
                                   const std::vector<traced_path> &after, double minimum);
 

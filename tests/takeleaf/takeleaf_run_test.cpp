@@ -219,7 +219,6 @@ TEST_F(takeleaf_run, round_trip_with_putleaf_renders_like_the_input) {
     ASSERT_EQ(put.exit_status, 0) << put.output;
     EXPECT_EQ(quire_test::run_qpdf_check(path("y.pdf")).exit_status, 0);
     EXPECT_EQ(quire_test::check_xref_entries(read("y.pdf")), "");
-    if (quire_test::find_on_path("pdftoppm").empty()) continue;
     const std::vector<std::string> original = quire_test::render_pages(path("x.pdf"), path(""));
     const std::vector<std::string> round_trip = quire_test::render_pages(path("y.pdf"), path(""));
     ASSERT_EQ(round_trip.size(), original.size());

@@ -43,10 +43,7 @@ namespace {
 
 // qpdf as found on the PATH (the program runner takes a full path).
 std::string qpdf_path() {
-  const std::string path = quire_test::find_on_path("qpdf");
-  if (path.empty())
-    throw std::runtime_error("qpdf not found (scripts/install-deps.sh installs it)");
-  return path;
+  return quire_test::required_tool("qpdf");
 }
 
 }  // namespace

@@ -117,11 +117,29 @@ function pdfjs() {
   return pdfjs_loaded;
 }
 
-// A document of pdf.js from a copy of the bytes (pdf.js takes what it is given).
+// A document of pdf.js from a copy of the bytes (pdf.js takes what it is
+// given), made at once: the bytes may go to the worker next.
 async function open_document(bytes) {
+  const data = bytes.slice();
   const library = await pdfjs();
-  return library.getDocument({ data: bytes.slice(), isEvalSupported: false, disableFontFace: false })
-    .promise;
+  return library.getDocument({ data, isEvalSupported: false, disableFontFace: false }).promise;
+}
+
+// Gives back what pdf.js holds of a document (its loading task owns it).
+function close_document(document) {
+  return document.loadingTask.destroy();
+}
+
+// The number of pages of a PDF file, or null if pdf.js cannot tell.
+async function page_count(bytes) {
+  try {
+    const document = await open_document(bytes);
+    const count = document.numPages;
+    await close_document(document);
+    return count;
+  } catch {
+    return null;
+  }
 }
 
 // --- the fixes ------------------------------------------------------------------
@@ -194,21 +212,19 @@ async function fix_entry(entry, steps) {
   entry.item.classList.remove("failed", "done");
   const name = entry.file.name;
   entry.original = new Uint8Array(await entry.file.arrayBuffer());
+  // The page count, for the progress of the programs after fitleaf: read
+  // by pdf.js from fitleaf's output (a file in the profile, which it always
+  // reads) while the next program runs; fitleaf itself reports no pages.
   let pages = null;
-  open_document(entry.original)
-    .then(async (document) => {
-      pages = document.numPages;
-      await document.destroy();
-    })
-    .catch(() => {});
   let current = { name, bytes: entry.original };
   const stem = name.replace(/\.pdf$/i, "");
   for (const [index, [program, options]] of steps.entries()) {
     const output = index === steps.length - 1 ? result_name(name) : `${stem}-${program}.pdf`;
-    state.textContent = `${program}…`;
+    const step = `${program} (step ${index + 1} of ${steps.length})`;
+    state.textContent = `${step}…`;
     const on_line = (line) => {
       const page = /^Page (\d+)/.exec(line);
-      if (page) state.textContent = `${program}: page ${page[1]}${pages ? ` of ${pages}` : ""}`;
+      if (page) state.textContent = `${step}: page ${page[1]}${pages ? ` of ${pages}` : ""}`;
     };
     const is_first = index === 0;
     const result = await run(program, [...options, current.name, output],
@@ -223,6 +239,9 @@ async function fix_entry(entry, steps) {
       return;
     }
     current = { name: output, bytes: result.files[output] };
+    if (pages === null && index < steps.length - 1) {
+      page_count(current.bytes).then((count) => (pages = count));
+    }
   }
   entry.result = { name: current.name, bytes: current.bytes };
   state.textContent = "done";
@@ -331,8 +350,8 @@ const view = { entry: null, before: null, after: null, rendering: Promise.resolv
 
 async function show_view(entry) {
   if (view.entry !== entry) {
-    if (view.before) await view.before.destroy();
-    if (view.after) await view.after.destroy();
+    if (view.before) await close_document(view.before);
+    if (view.after) await close_document(view.after);
     view.entry = entry;
     view.before = await open_document(entry.original);
     view.after = await open_document(entry.result.bytes);

@@ -11,6 +11,7 @@ import assert from "node:assert/strict";
 import { readFileSync, readdirSync, existsSync } from "node:fs";
 import { join, basename } from "node:path";
 import { createServer } from "node:http";
+import { execFileSync } from "node:child_process";
 import { top, page_file, open_page, run_in_page, run_native, corpus_files } from "./browser.mjs";
 
 const corpus = process.env.QUIRE_CORPUS ?? join(top, "build/asan/interop-corpus");
@@ -110,8 +111,21 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
   await page.uncheck("#thinrule");
   await page.fill("#width", ".4");
   await page.check("#black");
+  // Every progress text each file shows while it runs.
+  await page.evaluate(() => {
+    window.progress_texts = new Map();
+    new MutationObserver(() => {
+      document.querySelectorAll("#files li").forEach((item, index) => {
+        const texts = window.progress_texts.get(index) ?? [];
+        const text = item.querySelector(".state").textContent;
+        if (texts.at(-1) !== text) texts.push(text);
+        window.progress_texts.set(index, texts);
+      });
+    }).observe(document.getElementById("files"), { subtree: true, childList: true, characterData: true });
+  });
   await page.click("#go");
   await page.waitForSelector("#message:has-text('All files done.')", { timeout: 120000 });
+  const progress = await page.evaluate(() => Object.fromEntries(window.progress_texts));
 
   // The console's result of the same steps.
   const console_result = (bytes) => {
@@ -125,6 +139,16 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
     expected = console_result(dropped[index].bytes);
     const item = items.nth(index);
     assert.equal(await item.locator(".state").textContent(), "done");
+    // Each step shows, fitleaf's too, and a page count only once known, right.
+    const texts = progress[index];
+    assert.ok(texts.includes("fitleaf (step 1 of 2)…"), texts.join(" | "));
+    assert.ok(texts.includes("widerule (step 2 of 2)…"), texts.join(" | "));
+    const info = execFileSync("pdfinfo", ["fd://0"], { input: expected.files["out.pdf"], encoding: "utf8" });
+    const pages = Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
+    for (const text of texts) {
+      const shown = / of (\d+)$/.exec(text);
+      if (shown) assert.equal(Number(shown[1]), pages, text);
+    }
     const report = await item.locator(".report").textContent();
     assert.ok(report.includes(expected.stdout.split("\n").find((line) => line.startsWith("Page 1:"))));
     const [download] = await Promise.all([page.waitForEvent("download"), item.locator(".download").click()]);
@@ -170,6 +194,11 @@ test("the buttons fix dropped files as fitleaf then widerule do on the console",
   const shot = await page.locator("#view .sides").screenshot({ path: process.env.QUIRE_SCREENSHOT });
   // A blank view of this size packs to a few hundred bytes.
   assert.ok(shot.length > 5000, "the screenshot is not blank");
+  // The view goes over to another file, letting go of the first one's.
+  await page.evaluate(() => delete document.getElementById("view").dataset.drawn);
+  await items.nth(dropped.length - 1).locator(".view").click();
+  await page.waitForSelector("#view[data-drawn]");
+  assert.match(await page.locator("#view-title").textContent(), /^musescore\.pdf and /);
 });
 
 test("the page makes no request beyond itself", () => {
