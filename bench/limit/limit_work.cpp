@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Mode { kReplace, kBarline, kExtract, kPut, kWiden };
+enum class Mode { kReplace, kBarline, kExtract, kPut, kWiden, kWidenTaken };
 
 struct Run {
   Mode mode = Mode::kReplace;
@@ -28,6 +28,7 @@ struct Run {
   std::string output_path;
   std::string find;
   std::string replacement;
+  std::string widened_path;  // widen with taken data: the program's output
 };
 
 void print_usage() {
@@ -37,6 +38,9 @@ void print_usage() {
       "       limit_work extract in.pdf                            (takeleaf's work)\n"
       "       limit_work put in.pdf out.pdf                        (putleaf's work)\n"
       "       limit_work widen in.pdf out.pdf                      (widerule's work)\n"
+      "       limit_work widen in.pdf out.pdf wide.pdf             (the same, the new data\n"
+      "           taken from the page data files of wide.pdf, for content beyond the\n"
+      "           generator's rule such as real scores)\n"
       "The content stream objects are read from in.pdf.pages.\n",
       stderr);
 }
@@ -55,6 +59,12 @@ bool parse_run(int argc, char **argv, Run &run) {
   if ((mode == "barline" || mode == "put" || mode == "widen") && argc == 4) {
     run.mode = mode == "put" ? Mode::kPut : mode == "widen" ? Mode::kWiden : Mode::kBarline;
     run.output_path = argv[3];
+    return true;
+  }
+  if (mode == "widen" && argc == 5) {
+    run.mode = Mode::kWidenTaken;
+    run.output_path = argv[3];
+    run.widened_path = argv[4];
     return true;
   }
   if (mode == "extract" && argc == 3) {
@@ -112,6 +122,14 @@ bool locate_pages(const PdfLayout &layout, std::vector<ContentStreamPage> &pages
   return true;
 }
 
+// The bytes that could begin an operator: a stand-in for the one pass of a
+// content stream scan.
+std::uint64_t count_operator_bytes(std::string_view source) {
+  std::uint64_t count = 0;
+  for (unsigned char byte : source) count += (byte >= 'A' && byte <= 'z') ? 1 : 0;
+  return count;
+}
+
 int fail(const char *what, std::uint32_t page) {
   std::fprintf(stderr, "limit_work: %s on page %u\n", what, page);
   return 1;
@@ -148,7 +166,19 @@ int run_pages(const Run &run, std::FILE *input, const PdfLayout &layout,
       }
       edited.clear();
       std::uint64_t edits = 0;
-      if (run.mode == Mode::kWiden) {
+      if (run.mode == Mode::kWidenTaken) {
+        // Real content has no rule simple enough to widen here: one look at
+        // every byte, as any scan of the content must take, and the new data
+        // from the page data files of the program's output (takeleaf on it),
+        // so that the edit itself is not timed and only the framing and the
+        // deflating are compared.
+        if (count_operator_bytes(source) == 0) continue;
+        if (!read_whole_file(data_file_name(run.widened_path, page.page_number), edited)) {
+          return fail("cannot read the widened data file", page.page_number);
+        }
+        if (edited == source) continue;
+        edits = 1;
+      } else if (run.mode == Mode::kWiden) {
         if (!widen_thin_strokes(source, edited, edits)) {
           return fail("content outside the generator's rule", page.page_number);
         }
