@@ -42,20 +42,22 @@ struct observed_run {
   std::optional<std::string> output_pdf;  // absent when no output file was made
 };
 
-// `program` in.pdf out.pdf in `folder` on `processors`, after the shell
-// command `limits` (such as "ulimit -v 40000"; "true" for none).
+// `program` `options` in.pdf out.pdf in `folder` on `processors`, after the
+// shell command `limits` (such as "ulimit -v 40000"; "true" for none).
 inline observed_run run_in_folder(const quire_test::temporary_directory &folder,
                                   const char *program, const std::string &limits,
-                                  const cpu_set_t &processors) {
+                                  const cpu_set_t &processors,
+                                  const std::vector<std::string> &options = {}) {
   std::filesystem::remove(folder.file("out.pdf"));
-  const std::vector<std::string> args = {"--kill-after=5",
-                                         longest_run_seconds,
-                                         "/bin/sh",
-                                         "-c",
-                                         limits + " && exec \"$0\" \"$@\"",
-                                         quire_test::program_path(program),
-                                         "in.pdf",
-                                         "out.pdf"};
+  std::vector<std::string> args = {"--kill-after=5",
+                                   longest_run_seconds,
+                                   "/bin/sh",
+                                   "-c",
+                                   limits + " && exec \"$0\" \"$@\"",
+                                   quire_test::program_path(program)};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("in.pdf");
+  args.push_back("out.pdf");
   observed_run run;
   {
     quire_test::processor_restriction restriction(processors);
