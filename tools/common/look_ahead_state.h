@@ -90,6 +90,7 @@ struct look_ahead_state {
   uint32_t entry_count = 0;  // the entries in use
   worker_thread_set workers;
   std::new_handler previous_new_handler = nullptr;
+  uintptr_t heap_end_at_start = 0;
 };
 
 extern look_ahead_state look_ahead;

@@ -13,9 +13,6 @@
 #include "look_ahead_files.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
-#ifdef __GLIBC__
-#include <malloc.h>  // malloc_trim
-#endif
 
 namespace quire_look_ahead {
 
@@ -202,7 +199,7 @@ void start_look_ahead(const pdf_file_information *p_input_file_information,
     entry.is_report_whole = true;
   }
 
-  worker_memory::share_one_heap();
+  look_ahead.heap_end_at_start = worker_memory::share_one_heap();
 
   look_ahead.entry_count = entry_count;
   look_ahead.p_input_file_information = p_input_file_information;
@@ -243,9 +240,7 @@ void stop_look_ahead(void) {
   for (uint32_t slot = 0; slot < look_ahead.entry_count; ++slot)
     release_entry(look_ahead.entries[slot]);
   std::set_new_handler(look_ahead.previous_new_handler);
-#ifdef __GLIBC__
-  malloc_trim(0);  // what the heap can return to the system of what they held
-#endif
+  worker_memory::leave_one_heap(look_ahead.heap_end_at_start);
   look_ahead.entry_count = 0;
   look_ahead.is_running = false;
 }

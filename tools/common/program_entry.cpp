@@ -1,10 +1,7 @@
 // The entry point shared by the programs, and the banner.
 #include <cstdio>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
+#include "heap_settings.h"
 #include "interrupted_run.h"
 #include "tool_framework.h"
 #include "tool_output.h"
@@ -18,16 +15,6 @@ constexpr const char *version_date = "11-15-00";
 pdf_file_information input_file_information;
 output_pdf_file_information output_file_information;
 
-// Each page takes and gives back blocks of 4 MiB (the inflate and deflate
-// buffers). Keeping them in the process instead of returning them to the
-// system at every free saves a page fault per 4 KiB for every page.
-void keep_page_sized_blocks_for_reuse() {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-#endif
-}
-
 }  // namespace
 
 int32_t print_banner(void) {
@@ -39,7 +26,7 @@ int32_t print_banner(void) {
 int main(int argument_count, char *argument_texts[]) {
   // Before anything is opened: no file may get a standard descriptor.
   if (!prepare_run_for_interruption()) return 1;
-  keep_page_sized_blocks_for_reuse();
+  heap_settings::keep_page_sized_blocks_for_reuse();
   int32_t exit_status = 1;
   print_banner();
   init_input_file_info(&input_file_information);

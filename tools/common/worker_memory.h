@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "heap_settings.h"
 #include "quire/quirelib.h"
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 namespace worker_memory {
@@ -38,11 +40,33 @@ inline constexpr int mapped_block_threshold = 1024 * 1024;
 // Blocks of a MiB and more (the flate limit's) are mapped on their own and
 // unmapped when freed, so that only what is written of them is resident:
 // reused from a heap that several threads share, they would leave resident
-// gaps beyond the budget.
-inline void share_one_heap() {
+// gaps beyond the budget. Returns where the heap ended, for
+// leave_one_heap.
+inline uintptr_t share_one_heap() {
 #ifdef __GLIBC__
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, mapped_block_threshold);
+  return reinterpret_cast<uintptr_t>(sbrk(0));
+#else
+  return 0;
+#endif
+}
+
+// Called once the workers are joined and what they held is freed: the heap
+// is kept again as on one processor, and gives back to the system only what
+// it grew while they ran, so that the main thread goes on with the room it
+// would have had without them (no less, or it would fail where one processor
+// does not; no more, or it would get further than one processor does).
+inline void leave_one_heap(uintptr_t heap_end_at_start) {
+#ifdef __GLIBC__
+  heap_settings::keep_page_sized_blocks_for_reuse();
+  const uintptr_t heap_end = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (heap_end <= heap_end_at_start) return;
+  const size_t top_size = mallinfo2().keepcost;
+  const size_t growth = heap_end - heap_end_at_start;
+  malloc_trim(top_size > growth ? top_size - growth : 0);
+#else
+  (void)heap_end_at_start;
 #endif
 }
 

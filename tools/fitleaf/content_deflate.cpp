@@ -79,7 +79,7 @@ void page_deflate_pool::start() {
   main_stream_ = 0;
   reserved_in_all_ = 0;
   is_stopping_ = false;
-  worker_memory::share_one_heap();
+  heap_end_at_start_ = worker_memory::share_one_heap();
   p_running_pool = this;
   previous_new_handler_ = std::set_new_handler(give_back_room);
   is_running_ = true;
@@ -222,9 +222,7 @@ void page_deflate_pool::stop() {
   std::set_new_handler(previous_new_handler_);
   p_running_pool = nullptr;
   is_running_ = false;
-#ifdef __GLIBC__
-  malloc_trim(0);  // what the heap can return to the system of what they held
-#endif
+  worker_memory::leave_one_heap(heap_end_at_start_);
 }
 
 #endif

@@ -90,6 +90,7 @@ class page_deflate_pool {
   std::condition_variable changed_;
   worker_thread_set workers_;
   std::new_handler previous_new_handler_ = nullptr;
+  uintptr_t heap_end_at_start_ = 0;
 #else
   void stop() {}
 #endif
