@@ -18,23 +18,6 @@ constexpr uint32_t fraction_digits = 9;
 constexpr uint64_t largest_whole_value = 1999999999;
 constexpr uint32_t billion = 1000000000;
 
-// Passes the literal string whose "(" is at p, over escapes and nested
-// parentheses; p_end when it does not close.
-const unsigned char *pass_literal_string(const unsigned char *p, const unsigned char *p_end) {
-  uint32_t nesting = 0;
-  while (p < p_end) {
-    const unsigned char byte = *p++;
-    if (byte == '\\') {
-      if (p < p_end) ++p;
-    } else if (byte == '(') {
-      ++nesting;
-    } else if (byte == ')' && --nesting == 0) {
-      return p;
-    }
-  }
-  return p_end;
-}
-
 // Removes the trailing zeros of a nine-digit fraction text.
 void trim_fraction(char *p_digits) {
   size_t length = std::strlen(p_digits);
@@ -51,7 +34,10 @@ const unsigned char *pass_token(const unsigned char *p, const unsigned char *p_e
     while (p < p_end && *p != '\r' && *p != '\n') ++p;
     return p;
   }
-  if (byte == '(') return pass_literal_string(p, p_end);
+  if (byte == '(') {
+    const unsigned char *p_after = skip_literal_string(p, p_end);
+    return p_after != nullptr ? p_after : p_end;
+  }
   if (byte == '<' && p + 1 < p_end && p[1] == '<') return p + 2;
   if (byte == '<') {
     while (p < p_end && *p != '>') ++p;
