@@ -17,6 +17,14 @@ int64_t clamp_to_range(int128 value) {
 
 // x * y + z * w, back in billionths, truncated towards zero.
 int64_t sum_of_products(int64_t x, int64_t y, int64_t z, int64_t w) {
+  // Within 64 bits (every matrix of a score), the division is a 64-bit one.
+  int64_t first = 0;
+  int64_t second = 0;
+  int64_t sum64 = 0;
+  if (!__builtin_mul_overflow(x, y, &first) && !__builtin_mul_overflow(z, w, &second) &&
+      !__builtin_add_overflow(first, second, &sum64)) {
+    return sum64 / billion;  // far inside the range
+  }
   const int128 sum = static_cast<int128>(x) * y + static_cast<int128>(z) * w;
   return clamp_to_range(sum / billion);
 }
@@ -106,6 +114,12 @@ bool is_line_thinner_than(int64_t line_width, int64_t smaller_scale, int64_t min
 }
 
 int64_t raised_line_width(int64_t smaller_scale, int64_t minimum_width) {
+  int64_t numerator64 = 0;
+  int64_t rounded_up = 0;
+  if (!__builtin_mul_overflow(minimum_width, billion, &numerator64) &&
+      !__builtin_add_overflow(numerator64, smaller_scale - 1, &rounded_up)) {
+    return clamp_to_range(rounded_up / smaller_scale);
+  }
   const int128 numerator = static_cast<int128>(minimum_width) * billion;
   return clamp_to_range((numerator + smaller_scale - 1) / smaller_scale);
 }
