@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t smallest_capacity = 4096;
 }
 
-int32_t stream_builder::add_bytes(const unsigned char *p_bytes, uint32_t length) {
+int32_t stream_builder::add_bytes_growing(const unsigned char *p_bytes, uint32_t length) {
   if (length == 0) return 1;
   if (destination_.is_initialized == 0) {
     uint32_t capacity = expected_size_ > smallest_capacity ? expected_size_ : smallest_capacity;

@@ -5,6 +5,7 @@
 #define QUIRE_WIDERULE_STREAM_BUILDER_H
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "quire/quirelib.h"
@@ -16,7 +17,15 @@ class stream_builder {
   stream_builder(buffer_information &destination, uint32_t expected_size)
       : destination_(destination), expected_size_(expected_size) {}
 
-  int32_t add_bytes(const unsigned char *p_bytes, uint32_t length);
+  int32_t add_bytes(const unsigned char *p_bytes, uint32_t length) {
+    // Most pieces fit in the room left: copied here, without a call.
+    if (destination_.is_initialized == 0 || destination_.size - used_ < length) {
+      return add_bytes_growing(p_bytes, length);
+    }
+    std::memcpy(destination_.p_data + used_, p_bytes, length);
+    used_ += length;
+    return 1;
+  }
   int32_t add_text(std::string_view text) {
     return add_bytes(reinterpret_cast<const unsigned char *>(text.data()),
                      static_cast<uint32_t>(text.size()));
@@ -29,6 +38,9 @@ class stream_builder {
   int32_t finish();
 
  private:
+  // add_bytes where the buffer is not made yet or must grow first.
+  int32_t add_bytes_growing(const unsigned char *p_bytes, uint32_t length);
+
   buffer_information &destination_;
   uint32_t expected_size_;
   uint32_t used_ = 0;
