@@ -90,6 +90,10 @@ class content_tokenizer {
     return position_;
   }
   uint32_t position() const { return position_; }
+  // Where the white space and number bytes just before the operator that
+  // read_next_operator gave last begin: when that is where the scan for it
+  // began, every operand it passed over is a number.
+  uint32_t start_of_number_run() const { return number_run_start_; }
 
   // Called after the operator BI: passes over the image's dictionary, its
   // keyword ID and its data up to the EI that ends them, and returns that EI
@@ -111,6 +115,7 @@ class content_tokenizer {
   const unsigned char *p_data_;
   uint32_t size_;
   uint32_t position_ = 0;
+  uint32_t number_run_start_ = 0;
 };
 
 inline void content_tokenizer::skip_white_space_and_comments() {
@@ -180,25 +185,35 @@ inline void content_tokenizer::read_next_token(content_token &token) {
 }
 
 // Sixteen bytes at a time where the processor can: operands run to tens of
-// bytes between the operators.
+// bytes between the operators. The sixteen bytes are tested for the bytes
+// content streams are made of (space, line ends, the number bytes); a tab,
+// form feed or null byte, which are white space too, ends such a test and
+// is passed over after it.
 inline uint32_t content_tokenizer::end_of_white_space_and_numbers(uint32_t position) const {
 #if defined(__SSE2__)
-  const __m128i plus = _mm_set1_epi8('+');
-  const __m128i plus_to_nine = _mm_set1_epi8('9' - '+');
+  const __m128i minus = _mm_set1_epi8('-');
+  const __m128i minus_to_nine = _mm_set1_epi8('9' - '-');
   while (size_ - position >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_data_ + position));
-    // '+' to '9' holds the number bytes and also ',' and '/', which are not.
-    const __m128i offset = _mm_sub_epi8(bytes, plus);
-    const __m128i is_in_range = _mm_cmpeq_epi8(_mm_min_epu8(offset, plus_to_nine), offset);
-    const __m128i is_comma_or_slash = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
-    __m128i is_member = _mm_andnot_si128(is_comma_or_slash, is_in_range);
-    for (const char white : {' ', '\n', '\r', '\t', '\f', '\0'}) {
-      is_member = _mm_or_si128(is_member, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(white)));
+    // '-' to '9' holds the number bytes but '+', and also '/', which is not one.
+    const __m128i offset = _mm_sub_epi8(bytes, minus);
+    const __m128i is_in_range = _mm_cmpeq_epi8(_mm_min_epu8(offset, minus_to_nine), offset);
+    const __m128i is_number =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')), is_in_range),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')));
+    const __m128i is_common_white_space =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    const auto members =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(is_number, is_common_white_space)));
+    if (members == 0xFFFF) {
+      position += 16;
+      continue;
     }
-    const auto members = static_cast<uint32_t>(_mm_movemask_epi8(is_member));
-    if (members != 0xFFFF) return position + static_cast<uint32_t>(std::countr_one(members));
-    position += 16;
+    position += static_cast<uint32_t>(std::countr_one(members));
+    if (!quire::is_white_space_byte(p_data_[position])) return position;
+    ++position;
   }
 #endif
   while (position < size_ && content_bytes::is_white_space_or_number(p_data_[position])) {
@@ -220,15 +235,17 @@ inline void content_tokenizer::read_next_operator(content_token &token) {
     if (quire::is_regular_byte(byte)) {
       // A regular byte right after a number byte of the run goes on a token
       // that began with that number byte: a number ("12abc" is one).
-      const bool is_in_number = start > run_start && quire::is_regular_byte(p_data_[start - 1]);
+      // (Bytes of the run above the space are number bytes.)
+      const bool is_in_number = start > run_start && p_data_[start - 1] > ' ';
       position_ = end_of_regular_run(start);
       if (is_in_number) continue;
       const std::string_view word(reinterpret_cast<const char *>(p_data_ + start),
                                   position_ - start);
-      if ((byte == 't' || byte == 'f' || byte == 'n') &&
+      if (word.size() >= 4 && (byte == 't' || byte == 'f' || byte == 'n') &&
           (word == "true" || word == "false" || word == "null")) {
         continue;
       }
+      number_run_start_ = run_start;
       token = content_token{token_kind::operator_word, start, position_ - start};
       return;
     }

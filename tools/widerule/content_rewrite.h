@@ -85,6 +85,9 @@ class operand_list {
     ++count_;
   }
   uint32_t count() const { return count_; }
+  // For a reader that fills the list itself: the places, and the count it found.
+  content_token *places() { return tokens_; }
+  void set_count(uint32_t count) { count_ = count; }
   // The start of the first operand (valid when count() is not 0).
   uint32_t first_start() const { return tokens_[0].start; }
   // Operand `index`, below count() and capacity.
@@ -136,6 +139,9 @@ class content_rewriter {
   int32_t handle_operator(const content_token &operator_token, operator_code code);
   // The operands between the last operator and this one.
   void read_operands(const content_token &operator_token);
+  // The same when the operands are known to be numbers: false where the
+  // data end too near for reading sixteen bytes at a time.
+  bool read_number_operands(uint32_t end);
   // Widths (line_width_rewrite.cpp).
   int32_t paint_path(const content_token &operator_token, bool is_stroke);
   int32_t set_line_width_from_graphics_state();
@@ -187,5 +193,36 @@ class content_rewriter {
   uint32_t path_start_ = 0;
   content_edit_counts counts_;
 };
+
+// Small and called for nearly every operator acted on: defined here, so
+// that the colour and width handlers of both files take them inline.
+inline int32_t content_rewriter::copy_source_up_to(uint32_t position) {
+  if (position <= copied_up_to_) return 1;
+  if (builder_.add_bytes(source_.p_data + copied_up_to_, position - copied_up_to_) == 0) return 0;
+  copied_up_to_ = position;
+  return 1;
+}
+
+inline bool content_rewriter::are_operands_numbers(uint32_t expected_count) const {
+  if (operands_.count() != expected_count) return false;
+  for (uint32_t index = 0; index < expected_count; ++index) {
+    if (operands_[index].kind != token_kind::number) return false;
+  }
+  return true;
+}
+
+inline bool content_rewriter::has_one_name_operand() const {
+  return operands_.count() == 1 && operands_[0].kind == token_kind::name;
+}
+
+inline int64_t content_rewriter::operand_value(uint32_t index) const {
+  const content_token &operand = operands_[index];
+  // One digit, the most common operand ("0 0 0 SCN"), is its value at once.
+  if (operand.length == 1) {
+    const unsigned char byte = source_.p_data[operand.start];
+    if (byte >= '0' && byte <= '9') return (byte - '0') * billion;
+  }
+  return number_token_value(tokenizer_.text_of(operand));
+}
 
 #endif

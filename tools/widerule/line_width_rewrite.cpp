@@ -1,4 +1,5 @@
 // The scan of a content stream and the raising and restoring of line widths.
+#include <bit>
 #include <cstdio>
 
 #include "content_rewrite.h"
@@ -85,35 +86,6 @@ content_rewriter::operator_code classify_operator(std::string_view name) {
 }
 
 }  // namespace
-
-int32_t content_rewriter::copy_source_up_to(uint32_t position) {
-  if (position <= copied_up_to_) return 1;
-  if (builder_.add_bytes(source_.p_data + copied_up_to_, position - copied_up_to_) == 0) return 0;
-  copied_up_to_ = position;
-  return 1;
-}
-
-bool content_rewriter::are_operands_numbers(uint32_t expected_count) const {
-  if (operands_.count() != expected_count) return false;
-  for (uint32_t index = 0; index < expected_count; ++index) {
-    if (operands_[index].kind != token_kind::number) return false;
-  }
-  return true;
-}
-
-bool content_rewriter::has_one_name_operand() const {
-  return operands_.count() == 1 && operands_[0].kind == token_kind::name;
-}
-
-int64_t content_rewriter::operand_value(uint32_t index) const {
-  const content_token &operand = operands_[index];
-  // One digit, the most common operand ("0 0 0 SCN"), is its value at once.
-  if (operand.length == 1) {
-    const unsigned char byte = source_.p_data[operand.start];
-    if (byte >= '0' && byte <= '9') return (byte - '0') * billion;
-  }
-  return number_token_value(tokenizer_.text_of(operand));
-}
 
 void content_rewriter::concatenate_matrix() {
   if (!are_operands_numbers(6)) return;
@@ -249,12 +221,58 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
   return 1;
 }
 
+#if defined(__SSE2__)
+bool content_rewriter::read_number_operands(uint32_t end) {
+  const unsigned char *const p_data = source_.p_data;
+  const __m128i last_white_space = _mm_set1_epi8(' ');
+  content_token *const p_operands = operands_.places();
+  uint32_t count = 0;
+  bool is_in_token = false;
+  uint32_t token_start = 0;
+  uint32_t position = operands_start_;
+  while (position < end) {
+    if (source_.size - position < 16) return false;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_data + position));
+    const uint32_t length = end - position < 16 ? end - position : 16;
+    const uint32_t in_range = length == 16 ? 0xFFFF : (uint32_t{1} << length) - 1;
+    // Number bytes lie above every white-space byte.
+    const uint32_t token_bytes =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, last_white_space))) &
+        in_range;
+    // A bit where a token begins or ends.
+    uint32_t edges = (token_bytes ^ (token_bytes << 1 | (is_in_token ? 1 : 0))) & in_range;
+    while (edges != 0) {
+      const uint32_t edge = position + static_cast<uint32_t>(std::countr_zero(edges));
+      edges &= edges - 1;
+      if (is_in_token) {
+        if (count < operand_list::capacity) {
+          p_operands[count] = content_token{token_kind::number, token_start, edge - token_start};
+        }
+        ++count;
+      } else {
+        token_start = edge;
+      }
+      is_in_token = !is_in_token;
+    }
+    position += length;
+  }
+  operands_.set_count(count);
+  if (is_in_token) operands_.add(content_token{token_kind::number, token_start, end - token_start});
+  return true;
+}
+#endif
+
 // Numbers and names, the operands of nearly every operator acted on, are
 // read here; from anything else on, the tokenizer reads the rest.
 void content_rewriter::read_operands(const content_token &operator_token) {
   operands_.clear();
   const unsigned char *const p_data = source_.p_data;
   const uint32_t end = operator_token.start;
+#if defined(__SSE2__)
+  // Only white space and numbers since the last operator: sixteen bytes at a time.
+  if (tokenizer_.start_of_number_run() == operands_start_ && read_number_operands(end)) return;
+  operands_.clear();
+#endif
   uint32_t position = operands_start_;
   while (position < end) {
     const unsigned char byte = p_data[position];
