@@ -106,7 +106,8 @@ class content_rewriter {
         rules_(rules),
         tokenizer_(source.p_data, source.size),
         // The new data are a little longer than the old.
-        builder_(destination, source.size + source.size / 16) {
+        builder_(destination, source.size + source.size / 16),
+        is_colour_edited_(rules.is_pure_black_requested && rules.p_form_use_recorder == nullptr) {
     graphics_state &state = states_.current();
     state.matrix = rules.initial_matrix;
     state.is_width_inherited = rules.is_width_inherited;
@@ -189,6 +190,8 @@ class content_rewriter {
   };
   lookup_cache<colour_space> colour_spaces_;
   lookup_cache<graphics_state_width> graphics_state_widths_;
+  // Colours are rewritten (with "/k", and not in a scan that only looks).
+  const bool is_colour_edited_;
   bool is_in_path_ = false;
   uint32_t path_start_ = 0;
   content_edit_counts counts_;

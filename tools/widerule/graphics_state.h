@@ -4,6 +4,7 @@
 #define QUIRE_WIDERULE_GRAPHICS_STATE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "scale_arithmetic.h"
 
@@ -57,8 +58,15 @@ class graphics_state_stack {
 
   graphics_state &current() { return current_; }
   // false when the states are nested deeper than largest_depth.
-  bool save();
-  void restore();
+  bool save() {
+    if (depth_ == largest_depth) return false;
+    std::construct_at(&saved_[depth_++].state, current_);
+    return true;
+  }
+  void restore() {
+    if (depth_ == 0) return;
+    current_ = saved_[--depth_].state;
+  }
 
  private:
   // Room for the saved states, made only by save(): a stack is made for

@@ -15,43 +15,58 @@ constexpr uint32_t two_byte_key(char first, char second) {
          static_cast<unsigned char>(second);
 }
 
-// Decided by the length and the bytes, so that each operator is looked at once.
-content_rewriter::operator_code classify_operator(std::string_view name) {
-  using operator_code = content_rewriter::operator_code;
-  if (name.size() == 1) {
-    switch (name[0]) {
-      case 'm':
-        return operator_code::path_start;
-      case 'l':
-      case 'c':
-      case 'v':
-      case 'y':
-      case 'h':
-        return operator_code::path_construction;
-      case 'S':
-      case 's':
-      case 'b':
-      case 'B':
-        return operator_code::stroking_paint;
-      case 'f':
-      case 'F':
-      case 'n':
-        return operator_code::non_stroking_paint;
-      case 'w':
-        return operator_code::line_width;
-      case 'q':
-        return operator_code::save_state;
-      case 'Q':
-        return operator_code::restore_state;
-      case 'g':
-      case 'G':
-      case 'k':
-      case 'K':
-        return operator_code::colour;
-      default:
-        return operator_code::other;
-    }
+using operator_code = content_rewriter::operator_code;
+
+constexpr operator_code single_byte_operator_code(char name) {
+  switch (name) {
+    case 'm':
+      return operator_code::path_start;
+    case 'l':
+    case 'c':
+    case 'v':
+    case 'y':
+    case 'h':
+      return operator_code::path_construction;
+    case 'S':
+    case 's':
+    case 'b':
+    case 'B':
+      return operator_code::stroking_paint;
+    case 'f':
+    case 'F':
+    case 'n':
+      return operator_code::non_stroking_paint;
+    case 'w':
+      return operator_code::line_width;
+    case 'q':
+      return operator_code::save_state;
+    case 'Q':
+      return operator_code::restore_state;
+    case 'g':
+    case 'G':
+    case 'k':
+    case 'K':
+      return operator_code::colour;
+    default:
+      return operator_code::other;
   }
+}
+
+// The operators of one byte, the most common ones, by a table.
+inline constexpr auto single_byte_operator_codes = [] {
+  struct table {
+    operator_code codes[256] = {};
+  } result;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    result.codes[byte] = single_byte_operator_code(static_cast<char>(byte));
+  }
+  return result;
+}();
+
+// Decided by the length and the bytes, so that each operator is looked at once.
+operator_code classify_operator(std::string_view name) {
+  if (name.size() == 1)
+    return single_byte_operator_codes.codes[static_cast<unsigned char>(name[0])];
   if (name.size() == 2) {
     // Both bytes as one number, so that no operator is compared twice.
     switch (two_byte_key(name[0], name[1])) {
@@ -299,17 +314,10 @@ void content_rewriter::read_operands(const content_token &operator_token) {
 }
 
 int32_t content_rewriter::handle_operator(const content_token &operator_token, operator_code code) {
-  const std::string_view name = tokenizer_.text_of(operator_token);
   graphics_state &state = states_.current();
-  const bool is_colour_edited =
-      rules_.is_pure_black_requested && rules_.p_form_use_recorder == nullptr;
-  if (code == operator_code::colour && rules_.is_pure_black_requested && !is_colour_edited) {
-    note_colour_operator(name);
-    return 1;
-  }
   if (code == operator_code::line_width || code == operator_code::draw_object ||
       code == operator_code::concatenate || code == operator_code::graphics_state ||
-      (code == operator_code::colour && is_colour_edited)) {
+      code == operator_code::colour) {
     read_operands(operator_token);
   }
   switch (code) {
@@ -320,8 +328,6 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token, o
         path_start_ = content_tokenizer(source_.p_data, operator_token.start, operands_start_)
                           .start_of_next_token();
       }
-      return 1;
-    case operator_code::path_construction:
       return 1;
     case operator_code::stroking_paint:
       return paint_path(operator_token, true);
@@ -338,25 +344,18 @@ int32_t content_rewriter::handle_operator(const content_token &operator_token, o
       return 1;
     case operator_code::draw_object:
       return rules_.p_form_use_recorder != nullptr ? record_form_use() : draw_form(operator_token);
-    case operator_code::save_state:
-      if (!states_.save()) {
-        print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
-                     graphics_state_stack::largest_depth);
-        return 0;
-      }
-      return 1;
-    case operator_code::restore_state:
-      states_.restore();
-      return 1;
     case operator_code::concatenate:
       concatenate_matrix();
       return 1;
     case operator_code::graphics_state:
       return set_line_width_from_graphics_state();
     case operator_code::colour:
-      return is_colour_edited ? handle_colour_operator(name, operator_token) : 1;
+      return handle_colour_operator(tokenizer_.text_of(operator_token), operator_token);
     case operator_code::other:
-      return 1;
+    case operator_code::path_construction:
+    case operator_code::save_state:
+    case operator_code::restore_state:
+      return 1;  // run() takes these itself
   }
   return 1;
 }
@@ -380,6 +379,23 @@ int32_t content_rewriter::run(content_edit_counts &counts) {
         // The inline image is data, up to its EI, and the data end in them.
         break;
       }
+      continue;
+    }
+    // q and Q, a third of a score's operators, here too.
+    if (code == operator_code::save_state) {
+      if (!states_.save()) {
+        print_output("ERROR - graphics states saved more than %u deep in rewrite_content_stream.\n",
+                     graphics_state_stack::largest_depth);
+        return 0;
+      }
+      continue;
+    }
+    if (code == operator_code::restore_state) {
+      states_.restore();
+      continue;
+    }
+    if (code == operator_code::colour && !is_colour_edited_) {
+      if (rules_.is_pure_black_requested) note_colour_operator(tokenizer_.text_of(token));
       continue;
     }
     if (handle_operator(token, code) == 0) return 0;
