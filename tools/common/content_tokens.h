@@ -166,7 +166,9 @@ inline void content_tokenizer::read_next_token(content_token &token) {
     end = end_of_hexadecimal_string(start);
   } else if (byte == '[') {
     kind = token_kind::array;
-    end = end_of_nested(start, '[', ']');
+    // The empty array of a solid dash ("[] 0 d") without a call.
+    const bool is_empty = start + 1 < size_ && p_data_[start + 1] == ']';
+    end = is_empty ? start + 2 : end_of_nested(start, '[', ']');
   } else if (quire::is_delimiter_byte(byte)) {
     // A stray ")", ">", "]", "{" or "}": an operand of no meaning here.
     kind = token_kind::other_operand;

@@ -238,41 +238,38 @@ int32_t content_rewriter::draw_form(const content_token &operator_token) {
 
 #if defined(__SSE2__)
 bool content_rewriter::read_number_operands(uint32_t end) {
-  const unsigned char *const p_data = source_.p_data;
+  const uint32_t start = operands_start_;
+  const uint32_t length = end - start;
+  // Up to 63 bytes (the operands of every operator acted on but the longest
+  // cm), read sixteen at a time into one mask of the bytes of the tokens.
+  if (length > 63 || source_.size - start < ((length + 15) & ~uint32_t{15})) return false;
   const __m128i last_white_space = _mm_set1_epi8(' ');
+  uint64_t token_bytes = 0;
+  for (uint32_t offset = 0; offset < length; offset += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(source_.p_data + start + offset));
+    // Number bytes lie above every white-space byte.
+    token_bytes |= static_cast<uint64_t>(static_cast<uint32_t>(
+                       _mm_movemask_epi8(_mm_cmpgt_epi8(bytes, last_white_space))))
+                   << offset;
+  }
+  token_bytes &= (uint64_t{1} << length) - 1;
+  // Where each token begins, and the byte after each.
+  uint64_t starts = token_bytes & ~(token_bytes << 1);
+  uint64_t ends = ~token_bytes & (token_bytes << 1);
   content_token *const p_operands = operands_.places();
   uint32_t count = 0;
-  bool is_in_token = false;
-  uint32_t token_start = 0;
-  uint32_t position = operands_start_;
-  while (position < end) {
-    if (source_.size - position < 16) return false;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_data + position));
-    const uint32_t length = end - position < 16 ? end - position : 16;
-    const uint32_t in_range = length == 16 ? 0xFFFF : (uint32_t{1} << length) - 1;
-    // Number bytes lie above every white-space byte.
-    const uint32_t token_bytes =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, last_white_space))) &
-        in_range;
-    // A bit where a token begins or ends.
-    uint32_t edges = (token_bytes ^ (token_bytes << 1 | (is_in_token ? 1 : 0))) & in_range;
-    while (edges != 0) {
-      const uint32_t edge = position + static_cast<uint32_t>(std::countr_zero(edges));
-      edges &= edges - 1;
-      if (is_in_token) {
-        if (count < operand_list::capacity) {
-          p_operands[count] = content_token{token_kind::number, token_start, edge - token_start};
-        }
-        ++count;
-      } else {
-        token_start = edge;
-      }
-      is_in_token = !is_in_token;
+  for (; starts != 0; ++count) {
+    const auto token_start = static_cast<uint32_t>(std::countr_zero(starts));
+    const auto token_end = static_cast<uint32_t>(std::countr_zero(ends));
+    if (count < operand_list::capacity) {
+      p_operands[count] =
+          content_token{token_kind::number, start + token_start, token_end - token_start};
     }
-    position += length;
+    starts &= starts - 1;
+    ends &= ends - 1;
   }
   operands_.set_count(count);
-  if (is_in_token) operands_.add(content_token{token_kind::number, token_start, end - token_start});
   return true;
 }
 #endif
