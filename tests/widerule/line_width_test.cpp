@@ -19,6 +19,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using page_list = std::vector<std::optional<std::string>>;
 
 const std::string searching_line = "Searching PDF file in.pdf for thin lines...\n\n";
@@ -187,6 +188,42 @@ const content_case content_cases[] = {
      "0 G 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w 0.5 0.5 0.5 rg",
      report("1 line width raised to .25, 1 colour made pure black.")},
     {"pure_black_only_with_k", {}, "0 0 0 rg 0 0 0 1 K", "", ""},
+    // Operands are read sixteen bytes at a time up to 63 bytes, one by one
+    // past that and where other white space than spaces and line ends,
+    // or an array, stands between them.
+    {"operands_across_sixteen_byte_reads",
+     {},
+     "0.100000000000 0 0 0.100000000000 0 0 cm 0 0 m 100 0 l S",
+     "0.100000000000 0 0 0.100000000000 0 0 cm 2.5 w\n0 0 m 100 0 l S\n1 w",
+     report(one_raised)},
+    {"operands_of_sixty_four_bytes",
+     {},
+     "0.10000000000000000000000000 0 0 0.10000000000000000000000000 0 0 cm 0 0 m 100 0 l S",
+     "0.10000000000000000000000000 0 0 0.10000000000000000000000000 0 0 cm 2.5 w\n0 0 m 100 0 "
+     "l S\n1 w",
+     report(one_raised)},
+    {"tab_form_feed_and_null_between_operands",
+     {},
+     "0.1\t0\f0\0"s
+     "0.1 0 0 cm 0 0 m 100 0 l S\t0.1 w 0 0 m 1 1 l S",
+     "0.1\t0\f0\0"s
+     "0.1 0 0 cm 2.5 w\n0 0 m 100 0 l S\n1 w\t0.1 w 2.5 w\n0 0 m 1 1 l S\n0.1 w",
+     report("2 line widths raised to .25.")},
+    {"translation_keeps_the_scale",
+     {},
+     "0.1 0 0 0.1 0 0 cm 1 0 0 1 20 30 cm 0 0 m 100 0 l S",
+     "0.1 0 0 0.1 0 0 cm 1 0 0 1 20 30 cm 2.5 w\n0 0 m 100 0 l S\n1 w",
+     report(one_raised)},
+    {"solid_dashes",
+     {},
+     "[] 0 d []0 d [ ] 0 d 0.1 w 0 0 m 1 1 l S",
+     "[] 0 d []0 d [ ] 0 d 0.1 w .25 w\n0 0 m 1 1 l S\n0.1 w",
+     report(one_raised)},
+    {"pure_black_of_long_operands",
+     {"/k"},
+     "0.0000 0.0000 0.0000 rg\t0 0 0 RG 0.0000000000000000000 0 0.00000000000000001 1.000 K",
+     "0 g\t0 G 0 G",
+     report("0 line widths raised to .25, 3 colours made pure black.")},
 };
 
 class content_cases_test : public widerule_test,

@@ -109,6 +109,8 @@ void content_rewriter::concatenate_matrix() {
   applied.b = operand_value(1);
   applied.c = operand_value(2);
   applied.d = operand_value(3);
+  // A translation ("1 0 0 1 x y cm", most of a score's) leaves the scale as it is.
+  if (applied.a == billion && applied.b == 0 && applied.c == 0 && applied.d == billion) return;
   graphics_state &state = states_.current();
   state.matrix = concatenate_matrices(applied, state.matrix);
 }
