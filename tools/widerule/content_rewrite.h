@@ -143,6 +143,8 @@ class content_rewriter {
   // The same when the operands are known to be numbers: false where the
   // data end too near for reading sixteen bytes at a time.
   bool read_number_operands(uint32_t end);
+  // Numbers and names, then whatever the tokenizer reads, up to `end`.
+  void read_operands_one_by_one(uint32_t end);
   // Widths (line_width_rewrite.cpp).
   int32_t paint_path(const content_token &operator_token, bool is_stroke);
   int32_t set_line_width_from_graphics_state();

@@ -279,14 +279,19 @@ bool content_rewriter::read_number_operands(uint32_t end) {
 // Numbers and names, the operands of nearly every operator acted on, are
 // read here; from anything else on, the tokenizer reads the rest.
 void content_rewriter::read_operands(const content_token &operator_token) {
-  operands_.clear();
-  const unsigned char *const p_data = source_.p_data;
-  const uint32_t end = operator_token.start;
 #if defined(__SSE2__)
   // Only white space and numbers since the last operator: sixteen bytes at a time.
-  if (tokenizer_.start_of_number_run() == operands_start_ && read_number_operands(end)) return;
-  operands_.clear();
+  if (tokenizer_.start_of_number_run() == operands_start_ &&
+      read_number_operands(operator_token.start)) {
+    return;
+  }
 #endif
+  read_operands_one_by_one(operator_token.start);
+}
+
+void content_rewriter::read_operands_one_by_one(uint32_t end) {
+  operands_.clear();
+  const unsigned char *const p_data = source_.p_data;
   uint32_t position = operands_start_;
   while (position < end) {
     const unsigned char byte = p_data[position];
