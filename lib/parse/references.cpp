@@ -22,7 +22,12 @@ int32_t step_over_number(const buffer_information *p_buffer, const unsigned char
   if (!quire::is_decimal_digit_byte(*p_byte)) return 1;
   while (p_byte < p_end && quire::is_decimal_digit_byte(*p_byte)) ++p_byte;
   if (p_byte == p_end || !is_separator_start(*p_byte)) return 1;
-  if (!skip_white_space_and_comments(p_buffer, p_byte, 0, &p_byte)) return 0;
+  // Blanks are passed over here; only a comment needs the full skip.
+  while (p_byte < p_end && quire::is_white_space_byte(*p_byte)) ++p_byte;
+  if (p_byte < p_end && *p_byte == '%' &&
+      !skip_white_space_and_comments(p_buffer, p_byte, 0, &p_byte)) {
+    return 0;
+  }
   if (p_byte == p_end) return 1;
   *p_cursor = p_byte;
   *p_is_matching = true;

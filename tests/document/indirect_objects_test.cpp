@@ -27,6 +27,22 @@ struct lookup_case {
   const char *output;
 };
 
+// Measures each case's definition: its result, message and length.
+template <size_t count>
+void expect_definition_lengths(const xref_and_trailer_information *p_xref,
+                               const lookup_case (&cases)[count]) {
+  for (const lookup_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t length = 0;
+    int32_t result = -1;
+    const std::string output =
+        output_of([&] { result = get_indirect_object_def_length(p_xref, &c.reference, &length); });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(length, c.value);
+  }
+}
+
 TEST_F(indirect_objects, LooksObjectsUpInTheFirstSubsectionHoldingThem) {
   xref_record xref;
   // Objects 0-2, 10-11, and object 11 again in a later subsection.
@@ -77,16 +93,34 @@ TEST_F(indirect_objects, MeasuresDefinitionsUpToTheNextObjectOrTheTable) {
       {"duplicate offsets do not limit each other", ref(2), 1, 30, ""},
       {"last object runs to the table", ref(4), 1, 40, ""},
   };
-  for (const lookup_case &c : cases) {
-    SCOPED_TRACE(c.name);
-    uint32_t length = 0;
-    int32_t result = -1;
-    const std::string output = output_of(
-        [&] { result = get_indirect_object_def_length(xref.get(), &c.reference, &length); });
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(output, c.output);
-    EXPECT_EQ(length, c.value);
-  }
+  expect_definition_lengths(xref.get(), cases);
+}
+
+TEST_F(indirect_objects, MeasuresDefinitionsWhereverTheNextOffsetStandsInTheTable) {
+  xref_record xref;
+  // Objects 1 at 100, 2 at 10, 3 at 300 (beyond the table), 7 at 60, 8 free
+  // at 105, 9 at 200; the table at 250.
+  read_table(
+      "xref\n0 4\n0 65535 f \n100 0 n \n10 0 n \n300 0 n \n7 3\n60 0 n \n105 0 f \n200 0 n "
+      "\ntrailer",
+      250, xref.get());
+  const lookup_case cases[] = {
+      {"nearest in a later subsection", ref(2), 1, 50, ""},
+      {"nearest in an earlier subsection", ref(7), 1, 40, ""},
+      {"a free entry does not end it", ref(1), 1, 100, ""},
+      {"an offset beyond the table does not end it", ref(9), 1, 50, ""},
+  };
+  expect_definition_lengths(xref.get(), cases);
+  // The first entry of an invalid type is named, wherever it stands.
+  const_cast<xref_entry_information &>(entry(*xref, 1, 2)).entry_type_code = 7;
+  const_cast<xref_entry_information &>(entry(*xref, 1, 1)).entry_type_code = 2;
+  uint32_t length = 0;
+  const indirect_object_reference reference = ref(2);
+  EXPECT_EQ(output_of([&] {
+              EXPECT_EQ(get_indirect_object_def_length(xref.get(), &reference, &length), 0);
+            }),
+            "ERROR - Invalid entry type code, subsection [1], entry [1] in "
+            "get_indirect_object_def_length.\n");
 }
 
 TEST_F(indirect_objects, RefusesDefinitionsThatCannotBeMeasured) {
