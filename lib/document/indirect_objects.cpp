@@ -2,6 +2,7 @@
 // measuring its definition (up to the next object in use or the table itself),
 // reading it, checking its header and parsing its value.
 #include "document/document_support.h"
+#include "document/nearest_offset.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
 #include "quire_records.h"
@@ -21,30 +22,6 @@ uint32_t first_invalid_entry(const xref_subsection_information &subsection) {
     ++index;
   }
   return index;
-}
-
-// Lowers *p_smallest to the smallest distance, less one, from `offset` to an
-// offset beyond it of an entry in use of the subsection. Offsets not beyond
-// `offset` wrap to distances larger than any the caller starts from, so one
-// comparison tells an entry that can matter, and most entries cost two loads
-// and an add. Whether any entry has a type code other than in use or free
-// (the OR of codes that are all 0 or 1 is at most 1) comes back in
-// *p_has_invalid_entry.
-void lower_smallest_distance(const xref_subsection_information &subsection, uint32_t offset,
-                             uint32_t *p_smallest, bool *p_has_invalid_entry) {
-  const xref_entry_information *p_entries = quire::entries_of(subsection);
-  const uint32_t first_beyond = offset + 1;  // offset is below the section's
-  uint32_t smallest = *p_smallest;
-  uint32_t type_codes = 0;
-#pragma GCC unroll 4
-  for (uint32_t index = 0; index < subsection.number_of_entries; ++index) {
-    const xref_entry_information &entry = p_entries[index];
-    type_codes |= entry.entry_type_code;
-    const uint32_t distance = entry.object_offset - first_beyond;
-    if (distance < smallest && entry.entry_type_code == xref_entry_in_use) smallest = distance;
-  }
-  *p_smallest = smallest;
-  *p_has_invalid_entry = type_codes > xref_entry_free;
 }
 
 int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
@@ -103,7 +80,8 @@ int32_t find_definition_extent(const xref_and_trailer_information &xref_and_trai
   uint32_t smallest = end - offset - 1;
   for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
     bool has_invalid_entry = false;
-    lower_smallest_distance(p_subsections[i], offset, &smallest, &has_invalid_entry);
+    quire::document::lower_smallest_distance(p_subsections[i], offset, &smallest,
+                                             &has_invalid_entry);
     if (has_invalid_entry) {
       quire::print_message(
           "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "

@@ -43,6 +43,14 @@ void expect_definition_lengths(const xref_and_trailer_information *p_xref,
   }
 }
 
+// What measuring the reference's definition prints when it fails.
+std::string output_of_failed_measure(const xref_and_trailer_information *p_xref,
+                                     const indirect_object_reference &reference) {
+  uint32_t length = 0;
+  return output_of(
+      [&] { EXPECT_EQ(get_indirect_object_def_length(p_xref, &reference, &length), 0); });
+}
+
 TEST_F(indirect_objects, LooksObjectsUpInTheFirstSubsectionHoldingThem) {
   xref_record xref;
   // Objects 0-2, 10-11, and object 11 again in a later subsection.
@@ -114,12 +122,45 @@ TEST_F(indirect_objects, MeasuresDefinitionsWhereverTheNextOffsetStandsInTheTabl
   // The first entry of an invalid type is named, wherever it stands.
   const_cast<xref_entry_information &>(entry(*xref, 1, 2)).entry_type_code = 7;
   const_cast<xref_entry_information &>(entry(*xref, 1, 1)).entry_type_code = 2;
-  uint32_t length = 0;
-  const indirect_object_reference reference = ref(2);
-  EXPECT_EQ(output_of([&] {
-              EXPECT_EQ(get_indirect_object_def_length(xref.get(), &reference, &length), 0);
-            }),
+  EXPECT_EQ(output_of_failed_measure(xref.get(), ref(2)),
             "ERROR - Invalid entry type code, subsection [1], entry [1] in "
+            "get_indirect_object_def_length.\n");
+}
+
+TEST_F(indirect_objects, MeasuresEveryDefinitionOfALongSubsectionAsAPlainSearchDoes) {
+  // Thirteen entries (the search compares groups of four), offsets in no
+  // order, the nearest one in every place of a group and in the last entry;
+  // entry 5 is free at an offset that would be nearer for some.
+  const uint32_t offsets[] = {0, 700, 100, 1300, 400, 150, 1000, 200, 1200, 300, 900, 50, 1250};
+  const uint32_t section_offset = 1400;
+  std::string table = "xref\n0 13\n";
+  for (uint32_t index = 0; index < 13; ++index) {
+    table += std::to_string(offsets[index]) + (index == 0 || index == 5 ? " 1 f \n" : " 0 n \n");
+  }
+  xref_record xref;
+  read_table(table + "trailer", section_offset, xref.get());
+  for (uint32_t object = 1; object < 13; ++object) {
+    if (object == 5) continue;
+    uint32_t end = section_offset;
+    for (uint32_t other = 1; other < 13; ++other) {
+      if (other != 5 && offsets[other] > offsets[object] && offsets[other] < end) {
+        end = offsets[other];
+      }
+    }
+    SCOPED_TRACE(object);
+    uint32_t length = 0;
+    const indirect_object_reference reference = ref(object);
+    EXPECT_EQ(output_of([&] {
+                EXPECT_EQ(get_indirect_object_def_length(xref.get(), &reference, &length), 1);
+              }),
+              "");
+    EXPECT_EQ(length, end - offsets[object]);
+  }
+  // An invalid type code inside a group, and a later one in the last entry.
+  const_cast<xref_entry_information &>(entry(*xref, 0, 12)).entry_type_code = 3;
+  const_cast<xref_entry_information &>(entry(*xref, 0, 6)).entry_type_code = 2;
+  EXPECT_EQ(output_of_failed_measure(xref.get(), ref(1)),
+            "ERROR - Invalid entry type code, subsection [0], entry [6] in "
             "get_indirect_object_def_length.\n");
 }
 

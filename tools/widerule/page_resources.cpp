@@ -216,8 +216,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
   entity_information reference;
   name_entity(reference, "xobject_entry_value");
   entity_release_guard reference_release(reference);
-  if (get_dictionary_entry_value(&p_page_resources->xobject_dictionary_buffer, name, &reference) ==
-      0) {
+  if (get_entry(&p_page_resources->xobject_dictionary_buffer, name, reference) == 0) {
     return 0;
   }
   // A stream is always an indirect object.
@@ -236,7 +235,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
   entity_information subtype;
   name_entity(subtype, "subtype_entry_value");
   entity_release_guard subtype_release(subtype);
-  if (get_dictionary_entry_value(&dictionary_of(dictionary), "Subtype", &subtype) == 0) return 0;
+  if (get_entry(&dictionary_of(dictionary), "Subtype", subtype) == 0) return 0;
   if (!is_name(subtype, "Form")) return 1;
   width_matrix form_matrix;
   entity_information matrix;
