@@ -2,6 +2,7 @@
 // measuring its definition (up to the next object in use or the table itself),
 // reading it, checking its header and parsing its value.
 #include "document/document_support.h"
+#include "document/nearest_offset.h"
 #include "foundation/messages.h"
 #include "quire/quirelib.h"
 #include "quire_records.h"
@@ -10,17 +11,17 @@ using quire::report_failure;
 
 namespace {
 
-// Walks every entry of the table; the visitor returns 0 to stop with failure.
-template <typename visitor>
-int32_t for_each_entry(const xref_section_information &section, visitor visit) {
-  const xref_subsection_information *p_subsections = quire::subsections_of(section);
-  for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
-    const xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
-    for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
-      if (!visit(i, j, p_entries[j])) return 0;
-    }
+// The first entry of the subsection whose type code is neither in use nor
+// free, or the number of entries when there is none.
+uint32_t first_invalid_entry(const xref_subsection_information &subsection) {
+  const xref_entry_information *p_entries = quire::entries_of(subsection);
+  uint32_t index = 0;
+  while (index < subsection.number_of_entries &&
+         (p_entries[index].entry_type_code == xref_entry_in_use ||
+          p_entries[index].entry_type_code == xref_entry_free)) {
+    ++index;
   }
-  return 1;
+  return index;
 }
 
 int32_t find_object_offset(const xref_and_trailer_information &xref_and_trailer,
@@ -66,31 +67,31 @@ int32_t find_definition_extent(const xref_and_trailer_information &xref_and_trai
                                uint32_t *p_length) {
   uint32_t offset = 0;
   if (!get_object_offset(&xref_and_trailer, &reference, &offset)) return 0;
-  uint32_t end = xref_and_trailer.trailer_information.xref_section_offset;
+  const uint32_t end = xref_and_trailer.trailer_information.xref_section_offset;
   if (offset >= end) {
     return report_failure(
         "ERROR - Object begins after beginning of xref section in "
         "get_indirect_object_def_length.\n");
   }
-  // The nearest offset of another object in use beyond this one ends it.
-  const int32_t result =
-      for_each_entry(xref_and_trailer.xref_section_information,
-                     [&](uint32_t i, uint32_t j, const xref_entry_information &entry) -> int32_t {
-                       if (entry.entry_type_code == xref_entry_free) return 1;
-                       if (entry.entry_type_code != xref_entry_in_use) {
-                         quire::print_message(
-                             "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
-                             "get_indirect_object_def_length.\n",
-                             i, j);
-                         return 0;
-                       }
-                       if (entry.object_offset > offset && entry.object_offset < end)
-                         end = entry.object_offset;
-                       return 1;
-                     });
-  if (!result) return 0;
+  // The nearest offset of another object in use beyond this one ends it, or
+  // the section: the length is the smallest distance found, plus one.
+  const xref_section_information &section = xref_and_trailer.xref_section_information;
+  const xref_subsection_information *p_subsections = quire::subsections_of(section);
+  uint32_t smallest = end - offset - 1;
+  for (uint32_t i = 0; i < section.number_of_subsections; ++i) {
+    bool has_invalid_entry = false;
+    quire::document::lower_smallest_distance(p_subsections[i], offset, &smallest,
+                                             &has_invalid_entry);
+    if (has_invalid_entry) {
+      quire::print_message(
+          "ERROR - Invalid entry type code, subsection [%u], entry [%u] in "
+          "get_indirect_object_def_length.\n",
+          i, first_invalid_entry(p_subsections[i]));
+      return 0;
+    }
+  }
   *p_offset = offset;
-  *p_length = end - offset;
+  *p_length = smallest + 1;
   return 1;
 }
 

@@ -37,7 +37,10 @@ int32_t shift_entries(xref_section_information *p_section, const offset_shift &s
   xref_subsection_information *p_subsections = quire::subsections_of(*p_section);
   for (uint32_t i = 0; i < p_section->number_of_subsections; ++i) {
     xref_entry_information *p_entries = quire::entries_of(p_subsections[i]);
-    for (uint32_t j = 0; j < p_subsections[i].number_of_entries; ++j) {
+    // Kept aside: the entries are written, and the compiler cannot tell that
+    // they never overlap the count.
+    const uint32_t number_of_entries = p_subsections[i].number_of_entries;
+    for (uint32_t j = 0; j < number_of_entries; ++j) {
       xref_entry_information &entry = p_entries[j];
       if (entry.entry_type_code == xref_entry_free) continue;
       if (entry.entry_type_code != xref_entry_in_use) {

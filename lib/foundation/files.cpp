@@ -200,7 +200,12 @@ int32_t read_file_block_into_buffer(file_information *p_file_information, uint32
     return 0;
   }
   std::FILE *p_file = p_file_information->p_file;
-  if (!quire::seek_file_position(p_file, offset, SEEK_SET)) {
+  // A seek costs a system call even within the stream's buffer, and most
+  // blocks are read where the last one ended (an object's definition runs
+  // up to the next object): the stream is moved only when it is elsewhere,
+  // or at the end of the file, whose indicator the seek clears.
+  const bool is_in_place = !std::feof(p_file) && quire::tell_file_position(p_file) == offset;
+  if (!is_in_place && !quire::seek_file_position(p_file, offset, SEEK_SET)) {
     quire::print_message("ERROR - Unable to seek to file [%s] in read_file_block_into_buffer.\n",
                          name);
     return 0;

@@ -1,4 +1,5 @@
 // Recognising the keywords of the keyword table.
+#include <bit>
 #include <cstring>
 
 #include "foundation/failure.h"
@@ -11,18 +12,28 @@ using quire::report_failure;
 
 namespace {
 
+// The keywords that begin with each byte, as masks of table indexes: most
+// texts met (the numbers of references and arrays) begin like none.
+constexpr auto keywords_by_first_byte = [] {
+  struct table {
+    uint32_t masks[256] = {};
+  } result;
+  for (uint32_t index = 0; index < quire::number_of_pdf_keywords_in_table; ++index) {
+    result.masks[static_cast<unsigned char>(quire::pdf_keywords[index][0])] |= 1u << index;
+  }
+  return result;
+}();
+
 // The table index of the first keyword allowed by the mask that equals the
 // whole text, or number_of_pdf_keywords_in_table when there is none.
 uint32_t find_keyword(const unsigned char *p_text, uint32_t keyword_mask) {
-  for (uint32_t index = 0; index < quire::number_of_pdf_keywords_in_table; ++index) {
-    // The first bytes first: most texts met (numbers of references and
-    // arrays) share none with any keyword, and are told so without a call.
-    const char *keyword = quire::pdf_keywords[index];
-    if ((keyword_mask & (1u << index)) != 0 &&
-        p_text[0] == static_cast<unsigned char>(keyword[0]) &&
-        std::strcmp(reinterpret_cast<const char *>(p_text), keyword) == 0) {
+  uint32_t candidates = keyword_mask & keywords_by_first_byte.masks[p_text[0]];
+  while (candidates != 0) {
+    const auto index = static_cast<uint32_t>(std::countr_zero(candidates));
+    if (std::strcmp(reinterpret_cast<const char *>(p_text), quire::pdf_keywords[index]) == 0) {
       return index;
     }
+    candidates &= candidates - 1;
   }
   return quire::number_of_pdf_keywords_in_table;
 }

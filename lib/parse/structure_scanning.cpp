@@ -17,6 +17,17 @@ int32_t skip_classified_entity(const buffer_information *p_buffer, const unsigne
   if (entity_type_code == entity_type_dictionary) {
     return scan_dictionary(p_buffer, p_position, depth + 1, p_new_position);
   }
+  // References and numbers (the elements of Annots, Kids and MediaBox) go
+  // straight to their readers, with the same results and messages: read as
+  // entities, they would first be classified again, for the same answer.
+  if (entity_type_code == entity_type_indirect_object_reference) {
+    indirect_object_reference reference{};
+    return get_indirect_object_reference(p_buffer, p_position, &reference, p_new_position);
+  }
+  if (entity_type_code == entity_type_number) {
+    number_information number{};
+    return get_number_from_buffer(p_buffer, p_position, &number, p_new_position);
+  }
   return skip_entity_in_buffer(p_buffer, p_position, p_new_position);
 }
 

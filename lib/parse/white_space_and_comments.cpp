@@ -58,10 +58,11 @@ int32_t skip_white_space_and_comments(const buffer_information *p_buffer,
   const unsigned char *p_end = quire::buffer_end(p_buffer);
   while (p_position < p_end) {
     if (quire::is_white_space_byte(*p_position)) {
-      if (!skip_white_space_in_buffer(p_buffer, p_position, 1, &p_position)) {
-        return report_failure(
-            "ERROR - Unable to skip white space in skip_white_space_and_comments.\n");
-      }
+      // The run is skipped here as skip_white_space_in_buffer would skip it,
+      // which cannot fail inside the buffer: most runs are one blank.
+      do {
+        ++p_position;
+      } while (p_position < p_end && quire::is_white_space_byte(*p_position));
     } else if (*p_position == '%') {
       if (!skip_comment_in_buffer(p_buffer, p_position, &p_position)) {
         return report_failure("ERROR - Unable to skip comment in skip_white_space_and_comments.\n");

@@ -27,6 +27,30 @@ struct lookup_case {
   const char *output;
 };
 
+// Measures each case's definition: its result, message and length.
+template <size_t count>
+void expect_definition_lengths(const xref_and_trailer_information *p_xref,
+                               const lookup_case (&cases)[count]) {
+  for (const lookup_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t length = 0;
+    int32_t result = -1;
+    const std::string output =
+        output_of([&] { result = get_indirect_object_def_length(p_xref, &c.reference, &length); });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(length, c.value);
+  }
+}
+
+// What measuring the reference's definition prints when it fails.
+std::string output_of_failed_measure(const xref_and_trailer_information *p_xref,
+                                     const indirect_object_reference &reference) {
+  uint32_t length = 0;
+  return output_of(
+      [&] { EXPECT_EQ(get_indirect_object_def_length(p_xref, &reference, &length), 0); });
+}
+
 TEST_F(indirect_objects, LooksObjectsUpInTheFirstSubsectionHoldingThem) {
   xref_record xref;
   // Objects 0-2, 10-11, and object 11 again in a later subsection.
@@ -77,16 +101,67 @@ TEST_F(indirect_objects, MeasuresDefinitionsUpToTheNextObjectOrTheTable) {
       {"duplicate offsets do not limit each other", ref(2), 1, 30, ""},
       {"last object runs to the table", ref(4), 1, 40, ""},
   };
-  for (const lookup_case &c : cases) {
-    SCOPED_TRACE(c.name);
-    uint32_t length = 0;
-    int32_t result = -1;
-    const std::string output = output_of(
-        [&] { result = get_indirect_object_def_length(xref.get(), &c.reference, &length); });
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(output, c.output);
-    EXPECT_EQ(length, c.value);
+  expect_definition_lengths(xref.get(), cases);
+}
+
+TEST_F(indirect_objects, MeasuresDefinitionsWhereverTheNextOffsetStandsInTheTable) {
+  xref_record xref;
+  // Objects 1 at 100, 2 at 10, 3 at 300 (beyond the table), 7 at 60, 8 free
+  // at 105, 9 at 200; the table at 250.
+  read_table(
+      "xref\n0 4\n0 65535 f \n100 0 n \n10 0 n \n300 0 n \n7 3\n60 0 n \n105 0 f \n200 0 n "
+      "\ntrailer",
+      250, xref.get());
+  const lookup_case cases[] = {
+      {"nearest in a later subsection", ref(2), 1, 50, ""},
+      {"nearest in an earlier subsection", ref(7), 1, 40, ""},
+      {"a free entry does not end it", ref(1), 1, 100, ""},
+      {"an offset beyond the table does not end it", ref(9), 1, 50, ""},
+  };
+  expect_definition_lengths(xref.get(), cases);
+  // The first entry of an invalid type is named, wherever it stands.
+  const_cast<xref_entry_information &>(entry(*xref, 1, 2)).entry_type_code = 7;
+  const_cast<xref_entry_information &>(entry(*xref, 1, 1)).entry_type_code = 2;
+  EXPECT_EQ(output_of_failed_measure(xref.get(), ref(2)),
+            "ERROR - Invalid entry type code, subsection [1], entry [1] in "
+            "get_indirect_object_def_length.\n");
+}
+
+TEST_F(indirect_objects, MeasuresEveryDefinitionOfALongSubsectionAsAPlainSearchDoes) {
+  // Thirteen entries (the search compares groups of four), offsets in no
+  // order, the nearest one in every place of a group and in the last entry;
+  // entry 5 is free at an offset that would be nearer for some.
+  const uint32_t offsets[] = {0, 700, 100, 1300, 400, 150, 1000, 200, 1200, 300, 900, 50, 1250};
+  const uint32_t section_offset = 1400;
+  std::string table = "xref\n0 13\n";
+  for (uint32_t index = 0; index < 13; ++index) {
+    table += std::to_string(offsets[index]) + (index == 0 || index == 5 ? " 1 f \n" : " 0 n \n");
   }
+  xref_record xref;
+  read_table(table + "trailer", section_offset, xref.get());
+  for (uint32_t object = 1; object < 13; ++object) {
+    if (object == 5) continue;
+    uint32_t end = section_offset;
+    for (uint32_t other = 1; other < 13; ++other) {
+      if (other != 5 && offsets[other] > offsets[object] && offsets[other] < end) {
+        end = offsets[other];
+      }
+    }
+    SCOPED_TRACE(object);
+    uint32_t length = 0;
+    const indirect_object_reference reference = ref(object);
+    EXPECT_EQ(output_of([&] {
+                EXPECT_EQ(get_indirect_object_def_length(xref.get(), &reference, &length), 1);
+              }),
+              "");
+    EXPECT_EQ(length, end - offsets[object]);
+  }
+  // An invalid type code inside a group, and a later one in the last entry.
+  const_cast<xref_entry_information &>(entry(*xref, 0, 12)).entry_type_code = 3;
+  const_cast<xref_entry_information &>(entry(*xref, 0, 6)).entry_type_code = 2;
+  EXPECT_EQ(output_of_failed_measure(xref.get(), ref(1)),
+            "ERROR - Invalid entry type code, subsection [0], entry [6] in "
+            "get_indirect_object_def_length.\n");
 }
 
 TEST_F(indirect_objects, RefusesDefinitionsThatCannotBeMeasured) {

@@ -278,6 +278,39 @@ INSTANTIATE_TEST_SUITE_P(
                         "ERROR - No data read from file [%s] in read_file_block_into_buffer.\n"}),
     [](const testing::TestParamInfo<block_read_case> &info) { return info.param.label; });
 
+// Blocks read where the last one ended, elsewhere, and after a read that
+// met the end of the file: each holds its own bytes and leaves the stream
+// after it.
+TEST_F(Files, ReadsBlocksOneAfterAnother) {
+  balanced_count_check count_check;
+  const std::string bytes = hundred_bytes();
+  const std::string name = make_file("in.pdf", bytes);
+  test_file input(name);
+  ASSERT_EQ(open_input_file(&input), 1);
+  const struct {
+    uint32_t offset;
+    uint32_t count;
+    bool is_read;
+  } reads[] = {{10, 5, true}, {15, 5, true},   {20, 80, true},  {0, 3, true},
+               {3, 97, true}, {95, 10, false}, {100, 1, false}, {0, 4, true},
+               {4, 4, true},  {90, 10, true},  {100, 1, false}, {99, 1, true}};
+  for (const auto &read : reads) {
+    SCOPED_TRACE(std::to_string(read.offset) + " " + std::to_string(read.count));
+    test_buffer block("file_copy_buffer");
+    int32_t result = -1;
+    const std::string output = output_of(
+        [&] { result = read_file_block_into_buffer(&input, read.offset, read.count, &block); });
+    EXPECT_EQ(result, read.is_read ? 1 : 0);
+    if (!read.is_read) {
+      EXPECT_NE(output, "");
+      continue;
+    }
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(block.bytes(), std::string_view(bytes).substr(read.offset, read.count));
+    EXPECT_EQ(std::ftell(input.p_file), static_cast<long>(read.offset + read.count));
+  }
+}
+
 TEST_F(Files, ReadingAnEmptyFileGivesSizeZeroAndNoBlock) {
   balanced_count_check count_check;
   const std::string name = make_file("empty.pdf", "");

@@ -219,6 +219,12 @@ TEST_F(entities, RefusesBadArrays) {
       {"(a)",
        "ERROR - the first character is not an open square bracket in get_array_from_buffer.\n"},
       {"[1 )]", cannot_determine},
+      // Numbers and references that pass the classification but not the readers.
+      {"[1 0 R 12345678901 0 R]",
+       "ERROR - whole value has too many digits in get_number_from_buffer.\n"},
+      {"[0 0 1.1234567891]",
+       "ERROR - fractional value has too many digits in get_number_from_buffer.\n"},
+      {"[1 - 2]", "ERROR - digit or decimal point expected in get_number_from_buffer.\n"},
       {"[<</A obj>>]",
        "ERROR - unexpected non-object keyword found in dictionary in "
        "get_dictionary_from_buffer.\n"},

@@ -128,7 +128,14 @@ TEST_F(numbers, ReadsUnsignedIntegers) {
     const char *input;
     uint32_t value;
     long end;
-  } cases[] = {{"0", 0, 1}, {"-0", 0, 2}, {"+42 0 R", 42, 3}, {"1999999999", 1999999999, 10}};
+  } cases[] = {{"0", 0, 1},
+               {"-0", 0, 2},
+               {"+42 0 R", 42, 3},
+               {"1999999999", 1999999999, 10},
+               {"123456789 0 R", 123456789, 9},
+               {"1234567890/N", 1234567890, 10},
+               {"7]", 7, 1},
+               {"0012", 12, 4}};
   for (const auto &each : cases) {
     const text source(each.input);
     uint32_t value = 77;
@@ -148,6 +155,12 @@ TEST_F(numbers, RefusesRealsAndNegativeNumbersAsUnsignedIntegers) {
       {"1.0", "ERROR - the given number is not an integer in get_unsigned_int_from_buffer.\n"},
       {"-1", "ERROR - the given number is a negative integer in get_unsigned_int_from_buffer.\n"},
       {"x", "ERROR - digit or decimal point expected in get_number_from_buffer.\n"},
+      {"123456789.5",
+       "ERROR - the given number is not an integer in get_unsigned_int_from_buffer.\n"},
+      {"12345678901", "ERROR - whole value has too many digits in get_number_from_buffer.\n"},
+      {"2000000000",
+       "ERROR - whole value of number is greater than or equal to 2 billion which is too large "
+       "in get_number_from_buffer.\n"},
   };
   for (const auto &each : cases) {
     const text source(each.input);

@@ -16,24 +16,11 @@ TEST_F(references_and_keys, TestsStrictlyForAReference) {
     const char *input;
     int32_t is_reference;
   } cases[] = {
-      {"12 0 R", 1},
-      {"12 0 R/Name", 1},
-      {"12 0 R]", 1},
-      {"12%c\n0 R", 1},
-      {"12\n0 %x\rR>>", 1},
-      {"123456789012 0 R", 1},
-      {"12 0 Rx", 0},
-      {"12 0 obj", 0},
-      {"12 0", 0},
-      {"12 0 ", 0},
-      {"+12 0 R", 0},
-      {"12.0 0 R", 0},
-      {"12/0 R", 0},
-      {"12", 0},
-      {"12 ", 0},
-      {"12 x 0 R", 0},
-      {"/A", 0},
-      {"12 0 R\x80", 0},
+      {"12 0 R", 1},        {"12 0 R/Name", 1},     {"12 0 R]", 1}, {"12%c\n0 R", 1},
+      {"12\n0 %x\rR>>", 1}, {"12 %x\n%y\n 0 R", 1}, {"12 0 %x", 0}, {"123456789012 0 R", 1},
+      {"12 0 Rx", 0},       {"12 0 obj", 0},        {"12 0", 0},    {"12 0 ", 0},
+      {"+12 0 R", 0},       {"12.0 0 R", 0},        {"12/0 R", 0},  {"12", 0},
+      {"12 ", 0},           {"12 x 0 R", 0},        {"/A", 0},      {"12 0 R\x80", 0},
   };
   for (const auto &each : cases) {
     const text source(each.input);
@@ -53,8 +40,14 @@ TEST_F(references_and_keys, ReadsAReferenceLeniently) {
     uint32_t generation_number;
     long end;
   } cases[] = {
-      {"12 0 R", 12, 0, 6}, {"5 65535 R>>", 5, 65535, 9}, {"7 +1 R", 7, 1, 6},
-      {"7 1 Rx", 7, 1, 5},  {"7%c\n1\tR", 7, 1, 7},
+      {"12 0 R", 12, 0, 6},
+      {"5 65535 R>>", 5, 65535, 9},
+      {"7 +1 R", 7, 1, 6},
+      {"7 1 Rx", 7, 1, 5},
+      {"7%c\n1\tR", 7, 1, 7},
+      {"123456789 \r\n 0\n\nR", 123456789, 0, 17},
+      {"1234567890 0 R", 1234567890, 0, 14},
+      {"12 0 %c\rR", 12, 0, 9},
   };
   for (const auto &each : cases) {
     const text source(each.input);
@@ -81,6 +74,8 @@ TEST_F(references_and_keys, RefusesWhatIsNoReference) {
       {"12 -1 R",
        "ERROR - the given number is a negative integer in get_unsigned_int_from_buffer.\n"},
       {"12 0 ", "ERROR - address of keyword is after buffer in skip_pdf_keyword_in_buffer.\n"},
+      {"12 0.5 R", "ERROR - the given number is not an integer in get_unsigned_int_from_buffer.\n"},
+      {"12345678901 0 R", "ERROR - whole value has too many digits in get_number_from_buffer.\n"},
   };
   for (const auto &each : cases) {
     const text source(each.input);

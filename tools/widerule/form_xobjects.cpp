@@ -6,6 +6,7 @@
 #include "content_rewrite.h"
 #include "image_xobjects.h"
 #include "page_resources.h"
+#include "resource_entries.h"
 #include "stream_edit.h"
 #include "tool_buffer_guard.h"
 #include "tool_output.h"
@@ -129,7 +130,7 @@ int32_t is_flate_filtered(const buffer_information &dictionary, bool *p_is_flate
   entity_information filter;
   filter.is_initialized = 0;
   filter.variable_name = "filter_entry_value";
-  if (get_dictionary_entry_value(&dictionary, "Filter", &filter) == 0) return 0;
+  if (get_entry(&dictionary, "Filter", filter) == 0) return 0;
   entity_release_guard filter_release(filter);
   *p_is_flate =
       filter.entity_type_code == entity_type_name &&

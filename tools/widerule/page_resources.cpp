@@ -54,6 +54,32 @@ int32_t get_resources_of_dictionary(pdf_file_information *p_input_file_informati
   return 1;
 }
 
+// The page's own dictionary, in the bytes of its definition (read into
+// `definition`): from its "<<" to the end of the definition. The page tree
+// walk has read this very object as a dictionary, so its entries can be
+// looked up where they stand, without parsing the whole dictionary into a
+// copy first: a LilyPond page's Annots array of a hundred references is then
+// read only when it stands before the entry looked up.
+int32_t read_page_dictionary(pdf_file_information *p_input_file_information,
+                             const page_object_information &page, buffer_information &definition,
+                             buffer_information *p_page_dictionary) {
+  if (read_indirect_obj_def_into_buff(&p_input_file_information->file_information,
+                                      &p_input_file_information->xref_and_trailer_information,
+                                      &page.page_object_reference, &definition) == 0) {
+    return 0;
+  }
+  const unsigned char *p_value = nullptr;
+  if (skip_indirect_obj_def_header(&definition, &page.page_object_reference, definition.p_data, 1,
+                                   &p_value) == 0) {
+    return 0;
+  }
+  // A view of the definition's bytes, never freed itself.
+  *p_page_dictionary = {1, "page_dictionary_view",
+                        definition.size - static_cast<uint32_t>(p_value - definition.p_data),
+                        const_cast<unsigned char *>(p_value)};
+  return 1;
+}
+
 }  // namespace
 
 void name_page_resources(pdf_file_information *p_input_file_information,
@@ -71,22 +97,34 @@ int32_t get_page_resources(pdf_file_information *p_input_file_information,
                            const page_object_information *p_page_object_information,
                            page_resources *p_page_resources) {
   name_page_resources(p_input_file_information, p_page_resources);
+  buffer_information definition;
+  name_buffer(definition, "page_object_definition_buffer");
+  buffer_release_guard definition_release(definition);
+  buffer_information page_dictionary;
+  if (read_page_dictionary(p_input_file_information, *p_page_object_information, definition,
+                           &page_dictionary) == 0) {
+    return 0;
+  }
+  int32_t has_resources = 0;
+  if (get_resources_of_dictionary(p_input_file_information, &page_dictionary, &has_resources,
+                                  p_page_resources) == 0) {
+    return 0;
+  }
+  if (has_resources == 1) return 1;
+  // No resources on the page: those of the nearest node above it that has
+  // them are inherited.
   entity_information node;
   name_entity(node, "page_tree_node");
   entity_release_guard node_release(node);
-  if (get_indirect_object(&p_input_file_information->file_information,
-                          &p_input_file_information->xref_and_trailer_information,
-                          &p_page_object_information->page_object_reference, &node) == 0) {
+  if (get_resolved_entry(p_input_file_information, &page_dictionary, "Parent", node) == 0) {
     return 0;
   }
-  for (uint32_t depth = 0; depth < largest_inheritance_depth && is_dictionary(node); ++depth) {
-    int32_t has_resources = 0;
+  for (uint32_t depth = 1; depth < largest_inheritance_depth && is_dictionary(node); ++depth) {
     if (get_resources_of_dictionary(p_input_file_information, &dictionary_of(node), &has_resources,
                                     p_page_resources) == 0) {
       return 0;
     }
     if (has_resources == 1) return 1;
-    // No resources here: those of the parent node are inherited.
     entity_information parent;
     name_entity(parent, "parent_entry_value");
     if (get_resolved_entry(p_input_file_information, &dictionary_of(node), "Parent", parent) == 0) {
@@ -178,8 +216,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
   entity_information reference;
   name_entity(reference, "xobject_entry_value");
   entity_release_guard reference_release(reference);
-  if (get_dictionary_entry_value(&p_page_resources->xobject_dictionary_buffer, name, &reference) ==
-      0) {
+  if (get_entry(&p_page_resources->xobject_dictionary_buffer, name, reference) == 0) {
     return 0;
   }
   // A stream is always an indirect object.
@@ -198,7 +235,7 @@ int32_t find_form_xobject(const page_resources *p_page_resources, std::string_vi
   entity_information subtype;
   name_entity(subtype, "subtype_entry_value");
   entity_release_guard subtype_release(subtype);
-  if (get_dictionary_entry_value(&dictionary_of(dictionary), "Subtype", &subtype) == 0) return 0;
+  if (get_entry(&dictionary_of(dictionary), "Subtype", subtype) == 0) return 0;
   if (!is_name(subtype, "Form")) return 1;
   width_matrix form_matrix;
   entity_information matrix;

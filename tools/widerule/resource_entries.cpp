@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "plain_dictionary.h"
+
 namespace {
 
 // The value of a hexadecimal digit, or -1 for any other byte. (The library's
@@ -55,10 +57,26 @@ int32_t resolve_reference(pdf_file_information *p_input_file_information,
                              &entity);
 }
 
+int32_t get_entry(const buffer_information *p_dictionary_buffer, const char *key,
+                  entity_information &value) {
+  const unsigned char *p_value = nullptr;
+  switch (find_plain_entry(*p_dictionary_buffer, key, &p_value)) {
+    case plain_entry::found: {
+      const unsigned char *p_after_value = nullptr;
+      return get_entity_from_buffer(p_dictionary_buffer, p_value, &value, &p_after_value);
+    }
+    case plain_entry::missing:
+      return init_object_keyword_entity_info(&value, pdf_keyword_null);
+    case plain_entry::not_plain:
+      break;
+  }
+  return get_dictionary_entry_value(p_dictionary_buffer, key, &value);
+}
+
 int32_t get_resolved_entry(pdf_file_information *p_input_file_information,
                            const buffer_information *p_dictionary_buffer, const char *key,
                            entity_information &value) {
-  if (get_dictionary_entry_value(p_dictionary_buffer, key, &value) == 0) return 0;
+  if (get_entry(p_dictionary_buffer, key, value) == 0) return 0;
   return resolve_reference(p_input_file_information, value);
 }
 

@@ -15,6 +15,12 @@ void name_entity(entity_information &entity, const char *variable_name);
 int32_t resolve_reference(pdf_file_information *p_input_file_information,
                           entity_information &entity);
 
+// The value of `key` in a dictionary that the library has read, as
+// get_dictionary_entry_value gives it (the keyword null when there is none),
+// found by its bytes when the dictionary is written plainly.
+int32_t get_entry(const buffer_information *p_dictionary_buffer, const char *key,
+                  entity_information &value);
+
 // The value of `key` in the dictionary, references followed.
 int32_t get_resolved_entry(pdf_file_information *p_input_file_information,
                            const buffer_information *p_dictionary_buffer, const char *key,
