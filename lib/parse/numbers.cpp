@@ -1,7 +1,5 @@
 // Reading PDF numbers exactly: integers, and reals as sign, whole part and
 // nine decimal places. No floating point is involved.
-#include <cstddef>
-
 #include "foundation/failure.h"
 #include "parse/character_class.h"
 #include "quire/quirelib.h"
@@ -13,8 +11,6 @@ namespace {
 
 constexpr uint32_t most_whole_digits = 10;
 constexpr uint32_t fraction_digits = 9;
-// The most digits of an unsigned integer read without the number reader.
-constexpr std::ptrdiff_t most_fast_digits = 9;
 
 // The decimal value of digit characters; at most ten of them, the first
 // below "2" when there are ten, so the value fits in 32 bits.
@@ -121,12 +117,8 @@ int32_t get_unsigned_int_from_buffer(const buffer_information *p_buffer,
   // Up to nine digits not followed by a decimal point are an integer below
   // 2 billion, as the number reader would find; anything else goes to it.
   const unsigned char *p_end = quire::buffer_end(p_buffer);
-  const unsigned char *p_digit = p_position;
   uint32_t value = 0;
-  while (p_digit < p_end && quire::is_decimal_digit_byte(*p_digit) &&
-         p_digit - p_position < most_fast_digits) {
-    value = value * 10 + (*p_digit++ - '0');
-  }
+  const unsigned char *p_digit = quire::read_short_decimal(p_position, p_end, &value);
   if (p_digit != p_position &&
       (p_digit == p_end || (!quire::is_decimal_digit_byte(*p_digit) && *p_digit != '.'))) {
     *p_value = value;

@@ -12,13 +12,6 @@ bool is_separator_start(unsigned char byte) {
 
 enum class number_step { matching, not_matching, failed };
 
-// Passes over a comment and what white space and comments follow it.
-number_step skip_comments_after_number(const buffer_information *p_buffer,
-                                       const unsigned char **p_cursor) {
-  return skip_white_space_and_comments(p_buffer, *p_cursor, 0, p_cursor) ? number_step::matching
-                                                                         : number_step::failed;
-}
-
 // Steps the cursor over a digit run and the white space or comments after it,
 // as the reference test needs them: matching when the text went on like a
 // reference, with bytes left after the separator; the cursor is of no use
@@ -31,9 +24,9 @@ inline number_step step_over_number(const buffer_information *p_buffer, const un
   } while (p_cursor < p_end && quire::is_decimal_digit_byte(*p_cursor));
   if (p_cursor == p_end || !is_separator_start(*p_cursor)) return number_step::not_matching;
   // Blanks are passed over here; only a comment needs the full skip.
-  while (p_cursor < p_end && quire::is_white_space_byte(*p_cursor)) ++p_cursor;
+  p_cursor = quire::skip_white_space_bytes(p_cursor, p_end);
   if (p_cursor < p_end && *p_cursor == '%' &&
-      skip_comments_after_number(p_buffer, &p_cursor) == number_step::failed) {
+      !skip_white_space_and_comments(p_buffer, p_cursor, 0, &p_cursor)) {
     return number_step::failed;
   }
   return p_cursor == p_end ? number_step::not_matching : number_step::matching;
@@ -43,22 +36,10 @@ inline number_step step_over_number(const buffer_information *p_buffer, const un
 // the number reader would read the same. Moves the cursor past the digits.
 bool read_short_number_before_blank(const unsigned char *p_end, const unsigned char **p_cursor,
                                     uint32_t *p_value) {
-  constexpr uint32_t most_digits = 9;
-  const unsigned char *p_byte = *p_cursor;
-  uint32_t value = 0;
-  uint32_t count = 0;
-  while (p_byte < p_end && quire::is_decimal_digit_byte(*p_byte) && count < most_digits) {
-    value = value * 10 + (*p_byte++ - '0');
-    ++count;
-  }
-  if (count == 0 || p_byte == p_end || !quire::is_white_space_byte(*p_byte)) return false;
+  const unsigned char *p_byte = quire::read_short_decimal(*p_cursor, p_end, p_value);
+  if (p_byte == *p_cursor || p_byte == p_end || !quire::is_white_space_byte(*p_byte)) return false;
   *p_cursor = p_byte;
-  *p_value = value;
   return true;
-}
-
-void skip_blanks(const unsigned char *p_end, const unsigned char **p_cursor) {
-  while (*p_cursor < p_end && quire::is_white_space_byte(**p_cursor)) ++*p_cursor;
 }
 
 // "N G R" written with white space only between its parts (no comment, no
@@ -72,9 +53,9 @@ bool read_plain_reference(const buffer_information *p_buffer, const unsigned cha
   uint32_t object_number = 0;
   uint32_t generation_number = 0;
   if (!read_short_number_before_blank(p_end, &p_cursor, &object_number)) return false;
-  skip_blanks(p_end, &p_cursor);
+  p_cursor = quire::skip_white_space_bytes(p_cursor, p_end);
   if (!read_short_number_before_blank(p_end, &p_cursor, &generation_number)) return false;
-  skip_blanks(p_end, &p_cursor);
+  p_cursor = quire::skip_white_space_bytes(p_cursor, p_end);
   if (p_cursor == p_end || *p_cursor != 'R') return false;
   p_reference->object_number = object_number;
   p_reference->generation_number = generation_number;

@@ -20,8 +20,7 @@ int32_t skip_white_space_in_buffer(const buffer_information *p_buffer,
         "skip_white_space_in_buffer.\n");
   }
   const unsigned char *p_end = quire::buffer_end(p_buffer);
-  while (p_position < p_end && quire::is_white_space_byte(*p_position)) ++p_position;
-  *p_new_position = p_position;
+  *p_new_position = quire::skip_white_space_bytes(p_position, p_end);
   return 1;
 }
 
@@ -58,11 +57,9 @@ int32_t skip_white_space_and_comments(const buffer_information *p_buffer,
   const unsigned char *p_end = quire::buffer_end(p_buffer);
   while (p_position < p_end) {
     if (quire::is_white_space_byte(*p_position)) {
-      // The run is skipped here as skip_white_space_in_buffer would skip it,
-      // which cannot fail inside the buffer: most runs are one blank.
-      do {
-        ++p_position;
-      } while (p_position < p_end && quire::is_white_space_byte(*p_position));
+      // Without skip_white_space_in_buffer's checks, which cannot fail
+      // inside the buffer: most runs are one blank.
+      p_position = quire::skip_white_space_bytes(p_position, p_end);
     } else if (*p_position == '%') {
       if (!skip_comment_in_buffer(p_buffer, p_position, &p_position)) {
         return report_failure("ERROR - Unable to skip comment in skip_white_space_and_comments.\n");
